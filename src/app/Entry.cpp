@@ -1,0 +1,23 @@
+#include "Entry.h"
+
+#include "AppIcon.h"
+#include "platform/Application.h"
+
+int RunApplication(int argc, char** argv, const std::function<void()>& createForms)
+{
+    TApplication application(argc, argv);
+    Application = &application;
+    try {
+        Application->Initialize();
+        Application->MainFormOnTaskBar = true;
+        Application->SetIcon(WizardIcon());
+        createForms();
+        Application->Run();
+    } catch (const Exception& e) {
+        Application->ShowException(e);
+    } catch (...) {
+        Application->ShowException(Exception(QString()));
+    }
+    Application = nullptr;
+    return 0;
+}

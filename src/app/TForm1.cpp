@@ -1,0 +1,79 @@
+#include "TForm1.h"
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(TApplication* /*owner: the application destroys its forms*/)
+{
+    BuildWizardLayout(*this, *this);
+    FSettings = MakeSettingsTable(*this);
+    WireEvents();
+
+    Auth_OCPP_sheet->SetTabVisible(false);
+    Ethernet_sheet->SetTabVisible(false);
+    Network_3G_sheet->SetTabVisible(false);
+    Network_Wifi_TabSheet->SetTabVisible(false);
+    End_TabSheet->SetTabVisible(false);
+    Back_btn->Hide();
+    FStep = wpSystem;
+    FModelComplete = 0;
+    FillFactoryDefaultList();
+    ResetSettingPages(0);
+    GroupBox_GroupBox_Factory_Setting->Hide();
+    PageControl->SetActivePageIndex(0);
+    SetCaption(QStringLiteral("DC Stelvor Configuration Wizard"));
+}
+
+TForm1::~TForm1() = default;
+
+namespace {
+
+template <class Form>
+TNotifyEvent Bind(Form* form, void (Form::*handler)(TObject*))
+{
+    return [form, handler](TObject* sender) { (form->*handler)(sender); };
+}
+
+} // namespace
+
+void TForm1::WireEvents()
+{
+    Back_btn->OnClick = Bind(this, &TForm1::Back_btnClick);
+    Next_btn->OnClick = Bind(this, &TForm1::Next_btnClick);
+    Save_btn->OnClick = Bind(this, &TForm1::Save_btnClick);
+    Edit_ModelName->OnChange = Bind(this, &TForm1::Edit_ModelNameChange);
+    ComboBox_FactoryDefault->OnChange = Bind(this, &TForm1::ComboBox_FactoryDefaultChange);
+    ComboBox_DHCPClient->OnChange = Bind(this, &TForm1::ComboBox_DHCPClientChange);
+    ComboBox_Authentication->OnChange = Bind(this, &TForm1::ComboBox_AuthenticationChange);
+
+    CheckBox_Authentication_Mode->OnClick = Bind(this, &TForm1::CheckBox_Authentication_ModeClick);
+    CheckBox_Max_Charging_Power->OnClick = Bind(this, &TForm1::CheckBox_Max_Charging_PowerClick);
+    CheckBox_Max_Charging_Duration->OnClick = Bind(this, &TForm1::CheckBox_Max_Charging_DurationClick);
+    CheckBox_Max_Charging_SOC->OnClick = Bind(this, &TForm1::CheckBox_Max_Charging_SOCClick);
+    CheckBox_Time_Zone->OnClick = Bind(this, &TForm1::CheckBox_Time_ZoneClick);
+    CheckBox_Default_Language->OnClick = Bind(this, &TForm1::CheckBox_Default_LanguageClick);
+    CheckBox_Back_Office->OnClick = Bind(this, &TForm1::CheckBox_Back_OfficeClick);
+    CheckBox_Local_List_Support->OnClick = Bind(this, &TForm1::CheckBox_Local_List_SupportClick);
+    CheckBox_Offline_Policy->OnClick = Bind(this, &TForm1::CheckBox_Offline_PolicyClick);
+    CheckBox_Charge_Box_ID->OnClick = Bind(this, &TForm1::CheckBox_Charge_Box_IDClick);
+    CheckBox_Server_URL->OnClick = Bind(this, &TForm1::CheckBox_Server_URLClick);
+    CheckBox_DHCP_Client->OnClick = Bind(this, &TForm1::CheckBox_DHCP_ClientClick);
+    CheckBox_Authentication->OnClick = Bind(this, &TForm1::CheckBox_AuthenticationClick);
+    CheckBox_Protocol->OnClick = Bind(this, &TForm1::CheckBox_ProtocolClick);
+    CheckBox_Encryption->OnClick = Bind(this, &TForm1::CheckBox_EncryptionClick);
+    CheckBox_SSID->OnClick = Bind(this, &TForm1::CheckBox_SSIDClick);
+    CheckBox_Password->OnClick = Bind(this, &TForm1::CheckBox_PasswordClick);
+    CheckBox_APN->OnClick = Bind(this, &TForm1::CheckBox_APNClick);
+
+    Edit_IP1->OnChange = Bind(this, &TForm1::Edit_IP1Change);
+    Edit_IP2->OnChange = Bind(this, &TForm1::Edit_IP2Change);
+    Edit_IP3->OnChange = Bind(this, &TForm1::Edit_IP3Change);
+    Edit_IP4->OnChange = Bind(this, &TForm1::Edit_IP4Change);
+    Edit_Mask1->OnChange = Bind(this, &TForm1::Edit_Mask1Change);
+    Edit_Mask2->OnChange = Bind(this, &TForm1::Edit_Mask2Change);
+    Edit_Mask3->OnChange = Bind(this, &TForm1::Edit_Mask3Change);
+    Edit_Mask4->OnChange = Bind(this, &TForm1::Edit_Mask4Change);
+    Edit_GW1->OnChange = Bind(this, &TForm1::Edit_GW1Change);
+    Edit_GW2->OnChange = Bind(this, &TForm1::Edit_GW2Change);
+    Edit_GW3->OnChange = Bind(this, &TForm1::Edit_GW3Change);
+    Edit_GW4->OnChange = Bind(this, &TForm1::Edit_GW4Change);
+}

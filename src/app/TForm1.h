@@ -1,0 +1,116 @@
+#pragma once
+// The wizard window.
+
+#include "config/ConfigValues.h"
+#include "model/ModelInfo.h"
+#include "platform/Controls.h"
+#include "platform/TextFile.h"
+#include "ui/SettingsTable.h"
+#include "ui/WizardControls.h"
+#include "ui/WizardPages.h"
+
+#include <cstdint>
+#include <memory>
+
+class TApplication;
+
+class TForm1 : public TForm, public TWizardControls {
+    Q_OBJECT
+public:
+    explicit TForm1(TApplication* owner = nullptr);
+    ~TForm1() override;
+
+    // Event handlers
+    void Back_btnClick(TObject* Sender);
+    void Next_btnClick(TObject* Sender);
+    void Save_btnClick(TObject* Sender);
+    void Edit_ModelNameChange(TObject* Sender);
+    void ComboBox_FactoryDefaultChange(TObject* Sender);
+    void ComboBox_DHCPClientChange(TObject* Sender);
+    void ComboBox_AuthenticationChange(TObject* Sender);
+
+    void CheckBox_Authentication_ModeClick(TObject* Sender);
+    void CheckBox_Max_Charging_PowerClick(TObject* Sender);
+    void CheckBox_Max_Charging_DurationClick(TObject* Sender);
+    void CheckBox_Max_Charging_SOCClick(TObject* Sender);
+    void CheckBox_Time_ZoneClick(TObject* Sender);
+    void CheckBox_Default_LanguageClick(TObject* Sender);
+    void CheckBox_Back_OfficeClick(TObject* Sender);
+    void CheckBox_Local_List_SupportClick(TObject* Sender);
+    void CheckBox_Offline_PolicyClick(TObject* Sender);
+    void CheckBox_Charge_Box_IDClick(TObject* Sender);
+    void CheckBox_Server_URLClick(TObject* Sender);
+    void CheckBox_DHCP_ClientClick(TObject* Sender);
+    void CheckBox_AuthenticationClick(TObject* Sender);
+    void CheckBox_ProtocolClick(TObject* Sender);
+    void CheckBox_EncryptionClick(TObject* Sender);
+    void CheckBox_SSIDClick(TObject* Sender);
+    void CheckBox_PasswordClick(TObject* Sender);
+    void CheckBox_APNClick(TObject* Sender);
+
+    void Edit_IP1Change(TObject* Sender);
+    void Edit_IP2Change(TObject* Sender);
+    void Edit_IP3Change(TObject* Sender);
+    void Edit_IP4Change(TObject* Sender);
+    void Edit_Mask1Change(TObject* Sender);
+    void Edit_Mask2Change(TObject* Sender);
+    void Edit_Mask3Change(TObject* Sender);
+    void Edit_Mask4Change(TObject* Sender);
+    void Edit_GW1Change(TObject* Sender);
+    void Edit_GW2Change(TObject* Sender);
+    void Edit_GW3Change(TObject* Sender);
+    void Edit_GW4Change(TObject* Sender);
+
+    // Model name
+    bool DecodeModelName();
+
+    // Pages
+    void ShowWizardPage(int page);
+
+    // Setting controls
+    void FillFactoryDefaultList();
+    void ResetSettingPages(int enable);
+    void EnableAllSettings();
+    void DisableAllSettings();
+    void ApplyFactoryDefault();
+    void UpdateIdentityGroup();
+    void UpdateStaticIpGroup();
+    void EnableSettingCheck(TSettingRowId row, int enable);
+    void FollowSettingCheck(TSettingRowId row);
+
+    // Page checks
+    bool ValidateSystemPage();
+    bool ValidateEthernetPage();
+    bool ValidateWifiPage();
+    bool Validate3GPage();
+    bool ValidateOcppPage();
+
+    // Configuration file: writes the composed text to the open file and
+    // closes it; false when the text could not be written whole.
+    bool WriteConfiguration();
+    TConfigValues ReadConfigValues() const;
+
+    // The wizard's state, for reading.
+    int Step() const { return FStep; }
+    int Saved() const { return FSaved; }
+    int ModelComplete() const { return FModelComplete; }
+    int OctetValue() const { return FOctetValue; }
+    const TModelInfo& Model() const { return FModel; }
+    const TSettingsTable& Settings() const { return FSettings; }
+
+private:
+    void WireEvents();
+    void OctetChange(int octet);
+
+    int32_t FStep = 0;
+    int32_t FOctetValue = 0;
+    int32_t FSaved = 0;
+    int32_t FModelComplete = 0;
+    std::unique_ptr<TTextFileWriter> FConfigFile;
+    TModelInfo FModel;
+
+    TSettingsTable FSettings;
+};
+
+// The one wizard window while the program runs.
+extern TForm1* Form1;

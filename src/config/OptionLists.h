@@ -1,0 +1,61 @@
+#pragma once
+// The fixed option lists of the drop-downs and the labels of the
+// configuration file's lines.
+//
+// A choice is always its position in its list, never its text: equal texts
+// in different lists mean different things. The lists are built once at
+// program start, in the order below, before any window exists, and released
+// in reverse order at program exit.
+
+#include "platform/AnsiText.h"
+
+#include <vector>
+
+using OptionList = std::vector<AnsiString>;
+
+extern const OptionList FactoryDefaultItems;      // "Off", "On"
+extern const OptionList AuthenticationModeItems;
+extern const OptionList MaxChargingPowerItems;    // "10" .. "25"
+extern const OptionList MaxChargingDurationItems; // "No Limitation", "1" .. "255"
+extern const OptionList MaxChargingSocItems;
+extern const OptionList TimeZoneItems;
+extern const OptionList TimeZoneCodes;            // the code written for each time zone
+extern const OptionList DefaultLanguageItems;
+extern const OptionList BackOfficeItems;
+extern const OptionList LocalListSupportItems;
+extern const OptionList OfflinePolicyItems;
+extern const OptionList DhcpClientItems;          // "On", "Off"
+extern const OptionList WifiAuthenticationItems;
+extern const OptionList WifiProtocolItems;
+extern const OptionList WifiEncryptionItems;
+extern const OptionList ConfigLabels;             // the 26 line labels, in file order
+
+// Positions in ConfigLabels.
+enum ConfigLabel {
+    lblModelName,
+    lblFactoryDefault,
+    lblAuthenticationMode,
+    lblMaxChargingPower,
+    lblMaxChargingDuration,
+    lblMaxChargingSoc,
+    lblTimeZone,
+    lblDefaultLanguage,
+    lblDhcpClient,
+    lblIpAddress,
+    lblNetMask,
+    lblGateway,
+    lblApn,
+    lblSsid,
+    lblPassword,
+    lblWifiAuthentication,
+    lblWifiProtocol,
+    lblWifiEncryption,
+    lblIdentity,
+    lblPhase1,
+    lblPhase2,
+    lblBackOffice,
+    lblLocalListSupport,
+    lblOfflinePolicy,
+    lblChargeBoxId,
+    lblServerUrl,
+};

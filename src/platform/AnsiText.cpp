@@ -1,0 +1,83 @@
+#include "AnsiText.h"
+
+#include <QList>
+
+#ifdef _WIN32
+#include <windows.h>
+
+AnsiString ToAnsi(const QString& wide)
+{
+    if (wide.isEmpty())
+        return {};
+    const auto* src = reinterpret_cast<const wchar_t*>(wide.utf16());
+    const int len = static_cast<int>(wide.size());
+    const int needed = WideCharToMultiByte(CP_ACP, 0, src, len, nullptr, 0, nullptr, nullptr);
+    AnsiString out(static_cast<size_t>(needed), '\0');
+    WideCharToMultiByte(CP_ACP, 0, src, len, out.data(), needed, nullptr, nullptr);
+    return out;
+}
+
+QString FromAnsi(const AnsiString& ansi)
+{
+    if (ansi.empty())
+        return {};
+    const int len = static_cast<int>(ansi.size());
+    const int needed = MultiByteToWideChar(CP_ACP, 0, ansi.data(), len, nullptr, 0);
+    std::wstring out(static_cast<size_t>(needed), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), len, out.data(), needed);
+    return QString::fromWCharArray(out.data(), needed);
+}
+
+#else
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves
+// unassigned map to the C1 control of the same value, as Windows does.
+constexpr char16_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char16_t ByteToWide(unsigned char byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F)
+        return kHighControls[byte - 0x80];
+    return byte;
+}
+
+char WideToByte(char32_t code)
+{
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
+        return static_cast<char>(code);
+    for (int i = 0; i < 32; ++i) {
+        if (kHighControls[i] == code)
+            return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+} // namespace
+
+AnsiString ToAnsi(const QString& wide)
+{
+    AnsiString out;
+    out.reserve(static_cast<size_t>(wide.size()));
+    // One byte per code point: a surrogate pair is one character.
+    for (char32_t code : wide.toUcs4())
+        out.push_back(WideToByte(code));
+    return out;
+}
+
+QString FromAnsi(const AnsiString& ansi)
+{
+    QString out;
+    out.reserve(static_cast<qsizetype>(ansi.size()));
+    for (char c : ansi)
+        out.append(QChar(ByteToWide(static_cast<unsigned char>(c))));
+    return out;
+}
+
+#endif

@@ -1,0 +1,18 @@
+#pragma once
+// 8-bit text in the system's ANSI code page.
+//
+// The window works in wide (UTF-16) text; the option lists, the messages and
+// the configuration file are 8-bit text. On Windows the code page is the
+// system's ANSI code page; elsewhere Windows-1252 stands for it. A character
+// the code page cannot hold becomes '?'.
+
+#include <QString>
+#include <string>
+
+using AnsiString = std::string;
+
+// Wide text to 8-bit text in the ANSI code page.
+AnsiString ToAnsi(const QString& wide);
+
+// 8-bit text in the ANSI code page to wide text.
+QString FromAnsi(const AnsiString& ansi);

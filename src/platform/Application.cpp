@@ -1,0 +1,77 @@
+#include "Application.h"
+
+#include "ErrorDisplay.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// Ends the message loop when the main window has closed.
+class MainWindowCloseWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && event->isAccepted())
+            QCoreApplication::quit();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+{
+    // Every size of the window is in device pixels, at any resolution.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    FQtApp = std::make_unique<QApplication>(argc, argv);
+    FQtApp->setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication()
+{
+    for (auto it = FForms.rbegin(); it != FForms.rend(); ++it)
+        delete *it;
+}
+
+void TApplication::Initialize()
+{
+    QApplication::setApplicationName(Title());
+}
+
+void TApplication::AdoptForm(QWidget* form)
+{
+    FForms.push_back(form);
+    if (!FMainForm) {
+        FMainForm = form;
+        form->installEventFilter(new MainWindowCloseWatcher(form));
+    }
+}
+
+void TApplication::Run()
+{
+    if (!FMainForm)
+        return;
+    if (!FIcon.isNull()) {
+        QApplication::setWindowIcon(FIcon);
+        FMainForm->setWindowIcon(FIcon);
+    }
+    FMainForm->show();
+    QApplication::exec();
+}
+
+void TApplication::ShowException(const Exception& error) const
+{
+    ShowErrorDisplay(error);
+}
+
+QString TApplication::Title() const
+{
+    return ApplicationTitleFromPath(QCoreApplication::applicationFilePath());
+}

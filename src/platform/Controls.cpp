@@ -1,0 +1,252 @@
+#include "Controls.h"
+
+#include "ErrorDisplay.h"
+
+#include <QValidator>
+
+void FireEvent(const TNotifyEvent& handler, TObject* sender)
+{
+    if (handler)
+        RunGuarded([&] { handler(sender); });
+}
+
+namespace {
+
+bool IsLineBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n': case u'\r': case u'\v': case u'\f':
+    case 0x0085: case 0x2028: case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What a single-line edit accepts: never a line break (text pasted is cut at
+// its first one), optionally capitals only or digits only.
+class SingleLineValidator : public QValidator {
+public:
+    SingleLineValidator(bool upperCase, bool digitsOnly, QObject* parent)
+        : QValidator(parent)
+        , FUpperCase(upperCase)
+        , FDigitsOnly(digitsOnly)
+    {
+    }
+
+    State validate(QString& input, int& pos) const override
+    {
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (IsLineBreak(input.at(i))) {
+                input.truncate(i);
+                break;
+            }
+        }
+        if (FUpperCase)
+            input = input.toUpper();
+        if (FDigitsOnly) {
+            for (QChar c : input) {
+                if (c < u'0' || c > u'9')
+                    return Invalid;
+            }
+        }
+        pos = std::min(pos, static_cast<int>(input.size()));
+        return Acceptable;
+    }
+
+private:
+    bool FUpperCase;
+    bool FDigitsOnly;
+};
+
+} // namespace
+
+TLabel::TLabel(QWidget* parent)
+    : TControlOf(parent)
+{
+    // A fixed box: text that does not fit is cut.
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextFormat(Qt::PlainText);
+}
+
+TEdit::TEdit(QWidget* parent)
+    : TControlOf(parent)
+{
+    setValidator(new SingleLineValidator(false, false, this));
+    connect(this, &QLineEdit::textChanged, this, [this] { FireEvent(OnChange, this); });
+}
+
+void TEdit::SetUpperCase(bool on)
+{
+    FUpperCase = on;
+    setValidator(new SingleLineValidator(FUpperCase, FNumbersOnly, this));
+}
+
+void TEdit::SetNumbersOnly(bool on)
+{
+    FNumbersOnly = on;
+    setValidator(new SingleLineValidator(FUpperCase, FNumbersOnly, this));
+}
+
+TComboBox::TComboBox(QWidget* parent)
+    : TControlOf(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    lineEdit()->setValidator(new SingleLineValidator(false, false, lineEdit()));
+    connect(this, &QComboBox::activated, this, [this] { FireEvent(OnChange, this); });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        UserEditedText(text);
+        FireEvent(OnChange, this);
+    });
+}
+
+void TComboBox::Clear()
+{
+    clear();
+    clearEditText();
+}
+
+void TComboBox::SetItemIndex(int index)
+{
+    if (index < -1 || index >= count())
+        index = -1;
+    setCurrentIndex(index);
+    if (index == -1)
+        clearEditText();
+}
+
+// Typed text chooses the item it matches exactly, or none.
+void TComboBox::UserEditedText(const QString& text)
+{
+    const int match = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (match == currentIndex())
+        return;
+    QLineEdit* edit = lineEdit();
+    const int cursor = edit->cursorPosition();
+    setCurrentIndex(match);
+    if (edit->text() != text)
+        edit->setText(text);
+    edit->setCursorPosition(cursor);
+}
+
+TCheckBox::TCheckBox(QWidget* parent)
+    : TControlOf(parent)
+{
+    connect(this, &QCheckBox::toggled, this, [this] { FireEvent(OnClick, this); });
+}
+
+TCheckBoxState TCheckBox::State() const
+{
+    switch (checkState()) {
+    case Qt::Checked:
+        return cbChecked;
+    case Qt::PartiallyChecked:
+        return cbGrayed;
+    default:
+        return cbUnchecked;
+    }
+}
+
+TButton::TButton(QWidget* parent)
+    : TControlOf(parent)
+{
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] { FireEvent(OnClick, this); });
+}
+
+void TButton::SetCaption(const QString& caption)
+{
+    setText(caption);
+}
+
+TGroupBox::TGroupBox(QWidget* parent)
+    : TControlOf(parent)
+{
+}
+
+void TGroupBox::SetCaption(const QString& caption)
+{
+    setTitle(caption);
+}
+
+TTabSheet::TTabSheet(TPageControl* pageControl, const QString& caption)
+    : TControlOf(pageControl)
+    , FPageControl(pageControl)
+{
+    pageControl->AddSheet(this, caption);
+}
+
+QString TTabSheet::Caption() const
+{
+    return FPageControl->tabText(PageIndex());
+}
+
+int TTabSheet::PageIndex() const
+{
+    return FPageControl->indexOf(const_cast<TTabSheet*>(this));
+}
+
+bool TTabSheet::TabVisible() const
+{
+    return FPageControl->isTabVisible(PageIndex());
+}
+
+void TTabSheet::SetTabVisible(bool visible)
+{
+    FPageControl->SetSheetTabVisible(PageIndex(), visible);
+}
+
+TPageControl::TPageControl(QWidget* parent)
+    : TControlOf(parent)
+{
+    connect(this, &QTabWidget::currentChanged, this, [this] { KeepVisiblePageShown(-1); });
+}
+
+TTabSheet* TPageControl::Page(int index) const
+{
+    return static_cast<TTabSheet*>(widget(index));
+}
+
+void TPageControl::SetActivePageIndex(int index)
+{
+    if (index >= 0 && index < count() && isTabVisible(index))
+        setCurrentIndex(index);
+}
+
+void TPageControl::SetSheetTabVisible(int index, bool visible)
+{
+    if (isTabVisible(index) == visible)
+        return;
+    setTabVisible(index, visible);
+    KeepVisiblePageShown(visible ? index : -1);
+}
+
+void TPageControl::KeepVisiblePageShown(int preferred)
+{
+    if (currentIndex() >= 0 && isTabVisible(currentIndex()))
+        return;
+    if (preferred >= 0 && isTabVisible(preferred)) {
+        setCurrentIndex(preferred);
+        return;
+    }
+    for (int i = 0; i < count(); ++i) {
+        if (isTabVisible(i)) {
+            setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+TForm::TForm(QWidget* parent)
+    : TControlOf(parent)
+{
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                   | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // The background is the button face, as a dialog's is.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
+    setAutoFillBackground(true);
+}

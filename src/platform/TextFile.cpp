@@ -1,0 +1,40 @@
+#include "TextFile.h"
+
+TTextFileWriter::TTextFileWriter(const QString& path)
+    : FFile(path)
+{
+}
+
+bool TTextFileWriter::Open()
+{
+    if (!FFile.open(QIODevice::WriteOnly))
+        return false;
+#ifndef _WIN32
+    if (!FFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        FFile.cancelWriting();
+        return false;
+    }
+#endif
+    return true;
+}
+
+bool TTextFileWriter::Write(const AnsiString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(text.size() + text.size() / 16 + 2));
+    for (char c : text) {
+        if (c == '\n')
+            bytes.append('\r');
+        bytes.append(c);
+    }
+    if (FFile.write(bytes) != bytes.size()) {
+        FFile.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool TTextFileWriter::Commit()
+{
+    return FFile.commit();
+}

@@ -1,0 +1,24 @@
+// Decoding the model name while it is typed.
+
+#include "app/TForm1.h"
+#include "model/ModelNameDecoder.h"
+#include "platform/MessageBox.h"
+
+bool TForm1::DecodeModelName()
+{
+    FModelComplete = 0;
+    const TModelDecoding decoding = DecodeModelText(ToAnsi(Edit_ModelName->Text()), FModel);
+    if (decoding.Complete) {
+        // Once shown, the factory choice stays shown for the rest of the run.
+        GroupBox_GroupBox_Factory_Setting->Show();
+        FModelComplete = 1;
+    }
+    if (!decoding.Accepted)
+        ShowMessageBox(decoding.Message, "Information");
+    return decoding.Accepted;
+}
+
+void TForm1::Edit_ModelNameChange(TObject*)
+{
+    DecodeModelName();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The eighteen optional settings: each a check box that opts it in, and a
+// value control (a drop-down or an edit) that holds its value.
+
+#include "WizardControls.h"
+#include "config/OptionLists.h"
+
+// The rows in the order in which all settings are opened and locked.
+enum TSettingRowId {
+    srAuthenticationMode,
+    srMaxChargingPower,
+    srMaxChargingDuration,
+    srMaxChargingSoc,
+    srTimeZone,
+    srDefaultLanguage,
+    srBackOffice,
+    srLocalListSupport,
+    srOfflinePolicy,
+    srChargeBoxId,
+    srServerUrl,
+    srDhcpClient,
+    srWifiAuthentication,
+    srWifiProtocol,
+    srWifiEncryption,
+    srSsid,
+    srPassword,
+    srApn,
+    kSettingRowCount
+};
+
+struct TSettingRow {
+    TCheckBox* Check = nullptr;
+    TComboBox* Choice = nullptr;        // the value control when it is a drop-down
+    TEdit* Text = nullptr;              // the value control when it is an edit
+    const OptionList* Items = nullptr;  // the drop-down's option list
+    int Page = 0;
+
+    QWidget* ValueControl() const
+    {
+        return Choice ? static_cast<QWidget*>(Choice) : static_cast<QWidget*>(Text);
+    }
+};
+
+using TSettingsTable = std::array<TSettingRow, kSettingRowCount>;
+
+TSettingsTable MakeSettingsTable(const TWizardControls& c);
