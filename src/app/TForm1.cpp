@@ -1,5 +1,7 @@
 #include "TForm1.h"
 
+#include "AppIcon.h"
+
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(TApplication* /*owner: the application destroys its forms*/)
@@ -21,6 +23,7 @@ TForm1::TForm1(TApplication* /*owner: the application destroys its forms*/)
     GroupBox_GroupBox_Factory_Setting->Hide();
     PageControl->SetActivePageIndex(0);
     SetCaption(QStringLiteral("DC Stelvor Configuration Wizard"));
+    setWindowIcon(WizardIcon());
 }
 
 TForm1::~TForm1() = default;

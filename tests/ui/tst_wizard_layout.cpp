@@ -1,6 +1,6 @@
-// The window as laid out: every control by its name, with its kind, parent,
-// place, size, text, limits and tab order; the window's frame; and the state
-// right after start.
+// The window as laid out: every control found by its name, with its kind,
+// parent, place, size, text, limits and tab order; the window's frame and
+// font; and what the user sees right after start.
 
 #include "app/TForm1.h"
 #include "support/MessageBoxWatcher.h"
@@ -8,29 +8,312 @@
 
 #include <QtTest>
 
+namespace {
+
+enum Setting { None = 0, Upper = 1, Digits = 2, Masked = 4, Wrap = 8 };
+
+struct Designed {
+    const char* name;
+    const char* kind;
+    const char* parent;
+    int left, top, width, height;
+    const char* text;
+    int maxLength;  // edits only
+    int settings;
+    int tabOrder;   // among the parent's focusable children; -1 for labels
+};
+
+const Designed kLayout[] = {
+    {"PageControl", "TPageControl", "TForm1", -5, 0, 510, 520, "", 0, None, 0},
+    {"Back_btn", "TButton", "TForm1", 349, 526, 75, 25, "Back", 0, None, 1},
+    {"Next_btn", "TButton", "TForm1", 430, 526, 75, 25, "Next", 0, None, 2},
+    // System page
+    {"Label1", "TLabel", "System_sheet", 20, 24, 101, 20, "Model Name", 0, None, -1},
+    {"Edit_ModelName", "TEdit", "System_sheet", 136, 22, 169, 27, "", 14, Upper, 0},
+    {"GroupBox_GroupBox_Factory_Setting", "TGroupBox", "System_sheet", 3, 55, 496, 58, "Factory Setting", 0, None, 1},
+    {"GroupBox_SysSetting", "TGroupBox", "System_sheet", 3, 119, 496, 230, "Setting", 0, None, 2},
+    {"Label3", "TLabel", "GroupBox_GroupBox_Factory_Setting", 17, 24, 120, 20, "Factory Default", 0, None, -1},
+    {"ComboBox_FactoryDefault", "TComboBox", "GroupBox_GroupBox_Factory_Setting", 133, 20, 145, 27, "", 0, None, 0},
+    {"ComboBox_AuthenticationMode", "TComboBox", "GroupBox_SysSetting", 250, 21, 180, 27, "", 0, None, 0},
+    {"ComboBox_MaxChargingPower", "TComboBox", "GroupBox_SysSetting", 250, 54, 180, 27, "", 0, None, 1},
+    {"ComboBox_MaxChargingDuration", "TComboBox", "GroupBox_SysSetting", 250, 87, 180, 27, "", 0, None, 2},
+    {"ComboBox_MaxChargingSOC", "TComboBox", "GroupBox_SysSetting", 250, 120, 180, 27, "", 0, None, 3},
+    {"ComboBox_TimeZone", "TComboBox", "GroupBox_SysSetting", 250, 153, 180, 27, "", 0, None, 4},
+    {"ComboBox_DefaultLanguage", "TComboBox", "GroupBox_SysSetting", 250, 187, 180, 27, "", 0, None, 5},
+    {"CheckBox_Authentication_Mode", "TCheckBox", "GroupBox_SysSetting", 17, 27, 223, 20, "Authentication Mode", 0, None, 6},
+    {"CheckBox_Max_Charging_Power", "TCheckBox", "GroupBox_SysSetting", 17, 59, 220, 20, "Max. Charging Power(kW)", 0, None, 7},
+    {"CheckBox_Max_Charging_Duration", "TCheckBox", "GroupBox_SysSetting", 17, 91, 227, 20, "Max. Charging Duration(Min)", 0, None, 8},
+    {"CheckBox_Max_Charging_SOC", "TCheckBox", "GroupBox_SysSetting", 17, 125, 227, 20, "Max. Charging SOC", 0, None, 9},
+    {"CheckBox_Time_Zone", "TCheckBox", "GroupBox_SysSetting", 17, 157, 227, 20, "Time Zone", 0, None, 10},
+    {"CheckBox_Default_Language", "TCheckBox", "GroupBox_SysSetting", 17, 190, 192, 20, "Default Language", 0, None, 11},
+    // Ethernet page
+    {"ComboBox_DHCPClient", "TComboBox", "Ethernet_sheet", 143, 13, 145, 27, "", 0, None, 0},
+    {"GroupBox_StaticIP", "TGroupBox", "Ethernet_sheet", 16, 46, 385, 131, "Static IP Address", 0, None, 1},
+    {"CheckBox_DHCP_Client", "TCheckBox", "Ethernet_sheet", 24, 17, 113, 20, "DHCP Client", 0, None, 2},
+    {"Label11", "TLabel", "GroupBox_StaticIP", 13, 30, 86, 19, "IP Address", 0, None, -1},
+    {"Label21", "TLabel", "GroupBox_StaticIP", 13, 62, 140, 19, "NetMask Address", 0, None, -1},
+    {"Label22", "TLabel", "GroupBox_StaticIP", 13, 95, 140, 19, "Gateway Address", 0, None, -1},
+    {"Edit_IP1", "TEdit", "GroupBox_StaticIP", 197, 24, 33, 27, "", 3, Digits, 0},
+    {"Edit_IP2", "TEdit", "GroupBox_StaticIP", 244, 24, 33, 27, "", 3, Digits, 1},
+    {"Edit_IP3", "TEdit", "GroupBox_StaticIP", 291, 24, 33, 27, "", 3, Digits, 2},
+    {"Edit_IP4", "TEdit", "GroupBox_StaticIP", 338, 24, 33, 27, "", 3, Digits, 3},
+    {"Edit_Mask1", "TEdit", "GroupBox_StaticIP", 197, 57, 33, 27, "", 3, Digits, 4},
+    {"Edit_Mask2", "TEdit", "GroupBox_StaticIP", 244, 57, 33, 27, "", 3, Digits, 5},
+    {"Edit_Mask3", "TEdit", "GroupBox_StaticIP", 291, 57, 33, 27, "", 3, Digits, 6},
+    {"Edit_Mask4", "TEdit", "GroupBox_StaticIP", 338, 57, 33, 27, "", 3, Digits, 7},
+    {"Edit_GW1", "TEdit", "GroupBox_StaticIP", 197, 90, 33, 27, "", 3, Digits, 8},
+    {"Edit_GW2", "TEdit", "GroupBox_StaticIP", 244, 90, 33, 27, "", 3, Digits, 9},
+    {"Edit_GW3", "TEdit", "GroupBox_StaticIP", 291, 90, 33, 27, "", 3, Digits, 10},
+    {"Edit_GW4", "TEdit", "GroupBox_StaticIP", 338, 90, 33, 27, "", 3, Digits, 11},
+    {"Label12", "TLabel", "GroupBox_StaticIP", 233, 27, 5, 19, ".", 0, None, -1},
+    {"Label13", "TLabel", "GroupBox_StaticIP", 280, 27, 5, 19, ".", 0, None, -1},
+    {"Label14", "TLabel", "GroupBox_StaticIP", 327, 27, 5, 19, ".", 0, None, -1},
+    {"Label15", "TLabel", "GroupBox_StaticIP", 233, 60, 5, 19, ".", 0, None, -1},
+    {"Label16", "TLabel", "GroupBox_StaticIP", 280, 60, 5, 19, ".", 0, None, -1},
+    {"Label17", "TLabel", "GroupBox_StaticIP", 327, 60, 5, 19, ".", 0, None, -1},
+    {"Label18", "TLabel", "GroupBox_StaticIP", 233, 93, 5, 19, ".", 0, None, -1},
+    {"Label19", "TLabel", "GroupBox_StaticIP", 280, 93, 5, 19, ".", 0, None, -1},
+    {"Label20", "TLabel", "GroupBox_StaticIP", 327, 93, 5, 19, ".", 0, None, -1},
+    // Wi-Fi page
+    {"GroupBox_Auth_Identity", "TGroupBox", "Network_Wifi_TabSheet", 24, 185, 377, 120, "", 0, None, 0},
+    {"Edit_SSID", "TEdit", "Network_Wifi_TabSheet", 151, 13, 234, 27, "", 31, None, 1},
+    {"Edit_Password", "TEdit", "Network_Wifi_TabSheet", 151, 46, 234, 27, "", 31, Masked, 2},
+    {"ComboBox_Authentication", "TComboBox", "Network_Wifi_TabSheet", 151, 83, 234, 27, "", 0, None, 3},
+    {"ComboBox_Protocol", "TComboBox", "Network_Wifi_TabSheet", 151, 119, 234, 27, "", 0, None, 4},
+    {"ComboBox_Encryption", "TComboBox", "Network_Wifi_TabSheet", 151, 152, 234, 27, "", 0, None, 5},
+    {"CheckBox_SSID", "TCheckBox", "Network_Wifi_TabSheet", 24, 18, 97, 20, "SSID", 0, None, 6},
+    {"CheckBox_Password", "TCheckBox", "Network_Wifi_TabSheet", 24, 50, 97, 20, "Password", 0, None, 7},
+    {"CheckBox_Authentication", "TCheckBox", "Network_Wifi_TabSheet", 24, 87, 127, 20, "Authentication", 0, None, 8},
+    {"CheckBox_Protocol", "TCheckBox", "Network_Wifi_TabSheet", 24, 124, 97, 17, "Protocol", 0, None, 9},
+    {"CheckBox_Encryption", "TCheckBox", "Network_Wifi_TabSheet", 24, 157, 97, 20, "Encryption", 0, None, 10},
+    {"Label34", "TLabel", "GroupBox_Auth_Identity", 16, 19, 105, 19, "Identity", 0, None, -1},
+    {"Label35", "TLabel", "GroupBox_Auth_Identity", 16, 53, 105, 19, "Phase1", 0, None, -1},
+    {"Label36", "TLabel", "GroupBox_Auth_Identity", 16, 86, 105, 19, "Phase2", 0, None, -1},
+    {"Edit_Identity", "TEdit", "GroupBox_Auth_Identity", 127, 16, 234, 27, "", 31, None, 0},
+    {"Edit_Phase1", "TEdit", "GroupBox_Auth_Identity", 127, 49, 234, 27, "", 31, None, 1},
+    {"Edit_Phase2", "TEdit", "GroupBox_Auth_Identity", 127, 82, 234, 27, "", 31, None, 2},
+    // 3G page
+    {"Edit_APN", "TEdit", "Network_3G_sheet", 93, 21, 364, 27, "", 31, None, 0},
+    {"CheckBox_APN", "TCheckBox", "Network_3G_sheet", 32, 26, 60, 17, "APN", 0, None, 1},
+    // OCPP page
+    {"ComboBox_BackOffice", "TComboBox", "Auth_OCPP_sheet", 176, 13, 281, 27, "", 0, None, 0},
+    {"ComboBox_LocalListSupport", "TComboBox", "Auth_OCPP_sheet", 176, 46, 281, 27, "", 0, None, 1},
+    {"ComboBox_OfflinePolicy", "TComboBox", "Auth_OCPP_sheet", 176, 79, 281, 27, "", 0, None, 2},
+    {"Edit_ChargeBoxID", "TEdit", "Auth_OCPP_sheet", 176, 112, 281, 27, "", 20, None, 3},
+    {"Edit_ServerURL", "TEdit", "Auth_OCPP_sheet", 176, 145, 281, 27, "", 255, None, 4},
+    {"CheckBox_Back_Office", "TCheckBox", "Auth_OCPP_sheet", 24, 18, 97, 17, "Back Office", 0, None, 5},
+    {"CheckBox_Local_List_Support", "TCheckBox", "Auth_OCPP_sheet", 25, 50, 145, 20, "Local List Support", 0, None, 6},
+    {"CheckBox_Offline_Policy", "TCheckBox", "Auth_OCPP_sheet", 25, 84, 121, 20, "Offline Policy", 0, None, 7},
+    {"CheckBox_Charge_Box_ID", "TCheckBox", "Auth_OCPP_sheet", 24, 118, 129, 20, "Charge Box ID", 0, None, 8},
+    {"CheckBox_Server_URL", "TCheckBox", "Auth_OCPP_sheet", 24, 149, 97, 20, "Server URL", 0, None, 9},
+    // Finish page
+    {"Save_btn", "TButton", "End_TabSheet", 112, 203, 250, 40, "Save Configuration File", 0, None, 0},
+    {"GroupBox1", "TGroupBox", "End_TabSheet", 20, 50, 460, 103, "", 0, None, 1},
+    {"Label2", "TLabel", "GroupBox1", 3, 20, 440, 69,
+     "EVSE configuration setting is finished, please press \"Save Configuration File\" button to "
+     "generate configuration file. And press \"Done\" button to exit the program",
+     0, Wrap, -1},
+};
+
+QString TextOf(QWidget* w)
+{
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return button->text();
+    if (auto* group = qobject_cast<QGroupBox*>(w))
+        return group->title();
+    return {};
+}
+
+// The position of a control among its parent's focusable children, in the
+// order the Tab key visits them.
+int TabPosition(QWidget* control)
+{
+    QWidget* window = control->window();
+    int position = 0;
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if (w->parentWidget() != control->parentWidget() || qobject_cast<QLabel*>(w))
+            continue;
+        if (w == control)
+            return position;
+        ++position;
+    }
+    return -1;
+}
+
+// The focused control's name; the page control's own tab bar counts as the
+// page control.
+QString FocusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return {};
+    if (qobject_cast<QTabBar*>(focus))
+        return focus->parentWidget()->objectName();
+    return focus->objectName();
+}
+
+} // namespace
+
 class TestWizardLayout : public QObject {
     Q_OBJECT
 private slots:
-    void smoke();
+    void controls_data();
+    void controls();
+    void pages();
+    void windowFrameAndFont();
+    void stateAfterStart();
+    void systemPageTabOrder();
 };
 
-void TestWizardLayout::smoke()
+void TestWizardLayout::controls_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(kLayout)); ++i)
+        QTest::newRow(kLayout[i].name) << i;
+}
+
+void TestWizardLayout::controls()
+{
+    QFETCH(int, row);
+    const Designed& d = kLayout[row];
+    TForm1 form;
+    auto* w = form.findChild<QWidget*>(d.name);
+    QVERIFY2(w, d.name);
+    QCOMPARE(w->metaObject()->className(), d.kind);
+    const QString parentName = w->parentWidget() == &form ? "TForm1" : w->parentWidget()->objectName();
+    QCOMPARE(parentName, QString(d.parent));
+    QCOMPARE(w->geometry(), QRect(d.left, d.top, d.width, d.height));
+    QCOMPARE(TextOf(w), QString(d.text));
+    QCOMPARE(w->font().family(), QString("Tahoma"));
+    QCOMPARE(w->font().pixelSize(), d.name == QByteArray("Save_btn") ? 19 : 16);
+
+    if (auto* edit = qobject_cast<TEdit*>(w)) {
+        QCOMPARE(edit->MaxLength(), d.maxLength);
+        QCOMPARE(edit->UpperCase(), bool(d.settings & Upper));
+        QCOMPARE(edit->NumbersOnly(), bool(d.settings & Digits));
+        QCOMPARE(edit->Masked(), bool(d.settings & Masked));
+    }
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        QCOMPARE(label->wordWrap(), bool(d.settings & Wrap));
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        QVERIFY(combo->isEditable());
+    if (d.tabOrder >= 0)
+        QCOMPARE(TabPosition(w), d.tabOrder);
+}
+
+void TestWizardLayout::pages()
+{
+    TForm1 form;
+    const QStringList names = {"System_sheet", "Ethernet_sheet", "Network_Wifi_TabSheet",
+                               "Network_3G_sheet", "Auth_OCPP_sheet", "End_TabSheet"};
+    const QStringList captions = {"System", "Ethernet Setting", "Wi-Fi Network Setting",
+                                  "3G Network Setting", "OCPP Authentication Setting", "Finish Setting"};
+    QCOMPARE(form.PageControl->PageCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(form.PageControl->Page(i)->objectName(), names[i]);
+        QCOMPARE(form.PageControl->Page(i)->Caption(), captions[i]);
+    }
+}
+
+void TestWizardLayout::windowFrameAndFont()
+{
+    TForm1 form;
+    User::showWindow(&form);
+    QCOMPARE(form.size(), QSize(509, 557));
+    QCOMPARE(form.minimumSize(), QSize(509, 557));
+    QCOMPARE(form.maximumSize(), QSize(509, 557));
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    // The real face, not a fallback.
+    QCOMPARE(QFontInfo(form.font()).family(), QString("Tahoma"));
+    QCOMPARE(QFontInfo(form.font()).pixelSize(), 16);
+    QCOMPARE(QFontInfo(form.Save_btn->font()).pixelSize(), 19);
+    QVERIFY(!form.windowIcon().isNull());
+}
+
+void TestWizardLayout::stateAfterStart()
+{
+    TForm1 form;
+    User::showWindow(&form);
+    QCOMPARE(form.windowTitle(), QString("DC Stelvor Configuration Wizard"));
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(form.PageControl->Page(i)->TabVisible(), i == 0);
+    QCOMPARE(form.PageControl->currentWidget(), form.System_sheet);
+    QVERIFY(form.System_sheet->isVisible());
+    QVERIFY(!form.Back_btn->isVisible());
+    QVERIFY(form.Next_btn->isVisible());
+    QCOMPARE(form.Next_btn->Caption(), QString("Next"));
+    QVERIFY(!form.GroupBox_GroupBox_Factory_Setting->Visible());
+    QVERIFY(!form.GroupBox_SysSetting->Visible());
+    QVERIFY(!form.GroupBox_StaticIP->Visible());
+    QVERIFY(!form.GroupBox_Auth_Identity->Visible());
+    QCOMPARE(form.Step(), int(wpSystem));
+    QCOMPARE(form.Saved(), 0);
+    QCOMPARE(form.ModelComplete(), 0);
+    QCOMPARE(form.Model().NetworkOption, '\0');
+    QCOMPARE(FocusName(), QString("PageControl"));
+
+    QCOMPARE(form.ComboBox_FactoryDefault->ItemCount(), 2);
+    QCOMPARE(form.ComboBox_FactoryDefault->ItemIndex(), -1);
+    for (const TSettingRow& row : form.Settings()) {
+        const QString name = row.Check->objectName();
+        QVERIFY2(!row.Check->Checked() && !row.Check->Enabled(), qPrintable(name));
+        QVERIFY2(!row.ValueControl()->isEnabled(), qPrintable(name));
+        if (row.Choice) {
+            QCOMPARE(row.Choice->ItemCount(), int(row.Items->size()));
+            for (int i = 0; i < row.Choice->ItemCount(); ++i)
+                QCOMPARE(row.Choice->Item(i), FromAnsi((*row.Items)[size_t(i)]));
+            QCOMPARE(row.Choice->ItemIndex(), -1);
+            QCOMPARE(row.Choice->Text(), QString());
+        } else {
+            QCOMPARE(row.Text->Text(), QString());
+        }
+    }
+    for (TEdit* edit : form.OctetEdits())
+        QVERIFY(!edit->Enabled() && edit->Text().isEmpty());
+    for (TEdit* edit : {form.Edit_Identity, form.Edit_Phase1, form.Edit_Phase2})
+        QVERIFY(!edit->Enabled() && edit->Text().isEmpty());
+}
+
+// With every control shown and enabled, Tab visits the model name, the
+// factory default, the six setting lists and then their six check boxes.
+void TestWizardLayout::systemPageTabOrder()
 {
     TForm1 form;
     User::showWindow(&form);
     MessageBoxWatcher boxes;
-    User::type(form.Edit_ModelName, "qvxe25c5f");
-    QCOMPARE(form.Edit_ModelName->Text(), QString("QVXE25C5F"));
-    QCOMPARE(boxes.texts(), QStringList{"Product Variation is not in the list!!"});
-    User::erase(form.Edit_ModelName);
     User::type(form.Edit_ModelName, "QVXE25C5ANF");
-    QVERIFY(form.GroupBox_GroupBox_Factory_Setting->isVisible());
     User::pick(form.ComboBox_FactoryDefault, 0);
-    QCOMPARE(form.ComboBox_FactoryDefault->ItemIndex(), 0);
-    QVERIFY(form.GroupBox_SysSetting->isVisible());
-    User::click(form.CheckBox_Max_Charging_Duration);
-    User::pick(form.ComboBox_MaxChargingDuration, 255);
-    QCOMPARE(form.ComboBox_MaxChargingDuration->Text(), QString("255"));
+    for (int row = srAuthenticationMode; row <= srDefaultLanguage; ++row)
+        User::click(form.Settings()[size_t(row)].Check);
+
+    form.Edit_ModelName->setFocus();
+    QStringList visited{FocusName()};
+    for (int i = 0; i < 15; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << FocusName();
+    }
+    const QStringList expected = {
+        "Edit_ModelName", "ComboBox_FactoryDefault",
+        "ComboBox_AuthenticationMode", "ComboBox_MaxChargingPower", "ComboBox_MaxChargingDuration",
+        "ComboBox_MaxChargingSOC", "ComboBox_TimeZone", "ComboBox_DefaultLanguage",
+        "CheckBox_Authentication_Mode", "CheckBox_Max_Charging_Power", "CheckBox_Max_Charging_Duration",
+        "CheckBox_Max_Charging_SOC", "CheckBox_Time_Zone", "CheckBox_Default_Language",
+        "Next_btn", "PageControl"};
+    QCOMPARE(visited, expected);
+    QVERIFY(boxes.boxes().isEmpty());
 }
 
 QTEST_MAIN(TestWizardLayout)
