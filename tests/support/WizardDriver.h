@@ -1,0 +1,36 @@
+#pragma once
+// Short ways through the wizard for tests that drive the real window.
+
+#include "app/TForm1.h"
+#include "support/UserActions.h"
+
+#include <QtTest>
+
+namespace Wizard {
+
+// Types a complete model name with the given network option letter.
+inline QString ModelName(char network)
+{
+    return QStringLiteral("QVXE25C5A%1F").arg(QLatin1Char(network));
+}
+
+// Shows the window, types the model name and picks the factory default
+// ("Off" is item 0, "On" item 1), as a user does on the System page.
+inline void Start(TForm1& form, const QString& model, int factoryDefault = 0)
+{
+    User::showWindow(&form);
+    User::type(form.Edit_ModelName, model);
+    if (factoryDefault >= 0)
+        User::pick(form.ComboBox_FactoryDefault, factoryDefault);
+}
+
+inline void Next(TForm1& form) { User::click(form.Next_btn); }
+inline void Back(TForm1& form) { User::click(form.Back_btn); }
+
+// The page whose sheet is shown.
+inline int ShownPage(const TForm1& form)
+{
+    return form.PageControl->currentIndex() + 1;
+}
+
+} // namespace Wizard
