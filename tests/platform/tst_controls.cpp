@@ -1,0 +1,318 @@
+// The controls' event rules, user against program, and what a single-line
+// edit, a drop-down and a page control accept.
+
+#include "platform/Controls.h"
+#include "support/UserActions.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QtTest>
+
+class TestControls : public QObject {
+    Q_OBJECT
+private slots:
+    void editChangesOnEveryNewText();
+    void comboChangesOnUserPickOnly();
+    void comboTypedTextChoosesExactMatchOrNone();
+    void comboEmptyIndexEmptiesText();
+    void checkBoxClickOnEveryStateChange();
+    void buttonClickWhenPressed();
+    void editAccepts_data();
+    void editAccepts();
+    void editMasked();
+    void pageControlShowsOnlyVisibleTabs();
+    void hiddenPageCannotBeActivated();
+};
+
+namespace {
+
+// A shown window with one control of each kind.
+struct Window {
+    TForm form;
+    TEdit* edit = new TEdit(&form);
+    TComboBox* combo = new TComboBox(&form);
+    TCheckBox* check = new TCheckBox(&form);
+    TButton* button = new TButton(&form);
+    QStringList events;
+
+    Window()
+    {
+        form.SetClientSize(300, 200);
+        edit->SetBounds(10, 10, 200, 24);
+        combo->SetBounds(10, 40, 200, 24);
+        check->SetBounds(10, 70, 200, 24);
+        check->SetCaption("Tick");
+        button->SetBounds(10, 100, 100, 28);
+        button->SetCaption("Press");
+        for (const char* item : {"On", "Off", "Auto"})
+            combo->AddItem(item);
+        edit->OnChange = [this](TObject* sender) {
+            events << (sender == edit ? "edit:" : "?:") + edit->Text();
+        };
+        combo->OnChange = [this](TObject* sender) {
+            events << QString("%1:%2:%3").arg(sender == combo ? "combo" : "?").arg(combo->ItemIndex()).arg(combo->Text());
+        };
+        check->OnClick = [this](TObject* sender) {
+            events << QString("%1:%2").arg(sender == check ? "check" : "?").arg(check->Checked());
+        };
+        button->OnClick = [this](TObject* sender) { events << (sender == button ? "button" : "?"); };
+    }
+};
+
+} // namespace
+
+void TestControls::editChangesOnEveryNewText()
+{
+    Window w;
+    User::showWindow(&w.form);
+    w.edit->SetText("10");
+    w.edit->SetText("10");
+    QCOMPARE(w.events, QStringList({"edit:10"}));
+
+    w.events.clear();
+    w.edit->setFocus();
+    QTest::keyClick(w.edit, Qt::Key_End);
+    User::type(w.edit, "5");
+    QTest::keyClick(w.edit, Qt::Key_Backspace);
+    QCOMPARE(w.events, QStringList({"edit:105", "edit:10"}));
+
+    w.events.clear();
+    w.edit->Clear();
+    QCOMPARE(w.events, QStringList({"edit:"}));
+}
+
+void TestControls::comboChangesOnUserPickOnly()
+{
+    Window w;
+    User::showWindow(&w.form);
+    w.combo->SetItemIndex(2);
+    QCOMPARE(w.combo->Text(), QString("Auto"));
+    QVERIFY(w.events.isEmpty());
+
+    User::pick(w.combo, 1);
+    QCOMPARE(w.events, QStringList({"combo:1:Off"}));
+
+    w.events.clear();
+    w.combo->setFocus();
+    QTest::keyClick(w.combo, Qt::Key_Up);
+    QCOMPARE(w.events, QStringList({"combo:0:On"}));
+    w.events.clear();
+    QTest::keyClick(w.combo, Qt::Key_Down);
+    QCOMPARE(w.events, QStringList({"combo:1:Off"}));
+
+    w.events.clear();
+    w.combo->SetItemIndex(0);
+    w.combo->SetItemIndex(-1);
+    QVERIFY(w.events.isEmpty());
+}
+
+void TestControls::comboTypedTextChoosesExactMatchOrNone()
+{
+    Window w;
+    User::showWindow(&w.form);
+    w.combo->SetItemIndex(0);
+    w.combo->setFocus();
+    QTest::keyClick(w.combo, Qt::Key_End);
+
+    // "On" becomes "Onx": no item has that text, the typed text stays.
+    User::type(w.combo, "x");
+    QCOMPARE(w.events, QStringList({"combo:-1:Onx"}));
+    QCOMPARE(w.combo->ItemIndex(), -1);
+    QCOMPARE(w.combo->Text(), QString("Onx"));
+
+    w.events.clear();
+    User::erase(w.combo->lineEdit());
+    User::type(w.combo, "Of");
+    QCOMPARE(w.combo->ItemIndex(), -1);
+    User::type(w.combo, "f");
+    QCOMPARE(w.events.last(), QString("combo:1:Off"));
+    QCOMPARE(w.combo->ItemIndex(), 1);
+    QCOMPARE(w.combo->Text(), QString("Off"));
+
+    // Typing on past a match leaves it again.
+    User::type(w.combo, "s");
+    QCOMPARE(w.combo->ItemIndex(), -1);
+    QCOMPARE(w.combo->Text(), QString("Offs"));
+
+    // Return does not add the typed text to the list.
+    QTest::keyClick(w.combo, Qt::Key_Return);
+    QCOMPARE(w.combo->ItemCount(), 3);
+    QCOMPARE(w.combo->ItemIndex(), -1);
+}
+
+void TestControls::comboEmptyIndexEmptiesText()
+{
+    Window w;
+    w.combo->SetItemIndex(1);
+    w.combo->SetItemIndex(-1);
+    QCOMPARE(w.combo->ItemIndex(), -1);
+    QCOMPARE(w.combo->Text(), QString());
+
+    w.combo->setEditText("typed");
+    w.combo->Clear();
+    QCOMPARE(w.combo->ItemCount(), 0);
+    QCOMPARE(w.combo->Text(), QString());
+}
+
+void TestControls::checkBoxClickOnEveryStateChange()
+{
+    Window w;
+    User::showWindow(&w.form);
+    User::click(w.check);
+    QCOMPARE(w.events, QStringList({"check:1"}));
+    QVERIFY(w.check->Checked());
+
+    w.events.clear();
+    w.check->SetChecked(false);
+    w.check->SetChecked(false);
+    w.check->SetChecked(true);
+    QCOMPARE(w.events, QStringList({"check:0", "check:1"}));
+    QCOMPARE(w.check->State(), cbChecked);
+}
+
+void TestControls::buttonClickWhenPressed()
+{
+    Window w;
+    User::showWindow(&w.form);
+    w.button->SetCaption("Done");
+    QVERIFY(w.events.isEmpty());
+    User::click(w.button);
+    QCOMPARE(w.events, QStringList({"button"}));
+    QCOMPARE(w.button->Caption(), QString("Done"));
+}
+
+// What ends up in an edit when the user types or pastes into it.
+void TestControls::editAccepts_data()
+{
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<bool>("upperCase");
+    QTest::addColumn<bool>("digitsOnly");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("typed beyond max length") << 3 << false << false << false << "12345" << "123";
+    QTest::newRow("pasted beyond max length") << 3 << false << false << true << "abcdef" << "abc";
+    QTest::newRow("typed letters in capitals") << 14 << true << false << false << "qvxe25c" << "QVXE25C";
+    QTest::newRow("fifteenth character refused") << 14 << true << false << false << "qvxe25c5anf0001x" << "QVXE25C5ANF000";
+    QTest::newRow("pasted letters in capitals") << 14 << true << false << true << "qvx" << "QVX";
+    QTest::newRow("typed letters refused") << 3 << false << true << false << "1a2b3" << "123";
+    QTest::newRow("typed sign refused") << 3 << false << true << false << "-1" << "1";
+    QTest::newRow("pasted digit and letter") << 3 << false << true << true << "1a" << "";
+    QTest::newRow("pasted digits") << 3 << false << true << true << "12" << "12";
+    QTest::newRow("paste cut at LF") << 31 << false << false << true << "line1\nline2" << "line1";
+    QTest::newRow("paste cut at CR LF") << 31 << false << false << true << "line1\r\nline2" << "line1";
+    QTest::newRow("paste cut at CR") << 31 << false << false << true << "a\rb" << "a";
+    QTest::newRow("paste of digits cut at LF") << 3 << false << true << true << "12\nx" << "12";
+    QTest::newRow("nothing else changed") << 31 << false << false << false << "Ab %1 \"x\"" << "Ab %1 \"x\"";
+}
+
+void TestControls::editAccepts()
+{
+    QFETCH(int, maxLength);
+    QFETCH(bool, upperCase);
+    QFETCH(bool, digitsOnly);
+    QFETCH(bool, paste);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+
+    Window w;
+    w.edit->SetMaxLength(maxLength);
+    w.edit->SetUpperCase(upperCase);
+    w.edit->SetNumbersOnly(digitsOnly);
+    User::showWindow(&w.form);
+    w.edit->setFocus();
+    if (paste) {
+        QGuiApplication::clipboard()->setText(input);
+        QTest::keyClick(w.edit, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        User::type(w.edit, input);
+    }
+    QCOMPARE(w.edit->Text(), expected);
+}
+
+void TestControls::editMasked()
+{
+    Window w;
+    w.edit->SetMasked(true);
+    User::showWindow(&w.form);
+    w.edit->setFocus();
+    User::type(w.edit, "secret");
+    QCOMPARE(w.edit->Text(), QString("secret"));
+    QVERIFY(!w.edit->displayText().contains("secret"));
+}
+
+namespace {
+
+// A page control with three pages, of which only the first one's tab shows,
+// as the wizard starts.
+struct Pages {
+    TForm form;
+    TPageControl* control = new TPageControl(&form);
+    TTabSheet* sheets[3] = {new TTabSheet(control, "One"), new TTabSheet(control, "Two"),
+                            new TTabSheet(control, "Three")};
+
+    Pages()
+    {
+        form.SetClientSize(300, 200);
+        control->SetBounds(0, 0, 300, 200);
+        sheets[1]->SetTabVisible(false);
+        sheets[2]->SetTabVisible(false);
+        control->SetActivePageIndex(0);
+    }
+
+    // The page that is on the screen, or -1.
+    int shownPage() const
+    {
+        int shown = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (sheets[i]->isVisible()) {
+                if (shown != -1)
+                    return -2;
+                shown = i;
+            }
+        }
+        return shown;
+    }
+};
+
+} // namespace
+
+void TestControls::pageControlShowsOnlyVisibleTabs()
+{
+    Pages p;
+    User::showWindow(&p.form);
+    QCOMPARE(p.shownPage(), 0);
+
+    // Moving on as the wizard does: hide the shown page's tab, show the next.
+    p.sheets[0]->SetTabVisible(false);
+    p.sheets[2]->SetTabVisible(true);
+    QCOMPARE(p.control->ActivePageIndex(), 2);
+    QCOMPARE(p.shownPage(), 2);
+    QVERIFY(!p.sheets[0]->TabVisible());
+    QVERIFY(p.sheets[2]->TabVisible());
+
+    // And back.
+    p.sheets[2]->SetTabVisible(false);
+    p.sheets[0]->SetTabVisible(true);
+    QCOMPARE(p.control->ActivePageIndex(), 0);
+    QCOMPARE(p.shownPage(), 0);
+}
+
+void TestControls::hiddenPageCannotBeActivated()
+{
+    Pages p;
+    User::showWindow(&p.form);
+    p.control->SetActivePageIndex(1);
+    QCOMPARE(p.control->ActivePageIndex(), 0);
+    QCOMPARE(p.shownPage(), 0);
+
+    p.sheets[1]->SetTabVisible(true);
+    QCOMPARE(p.control->ActivePageIndex(), 0);
+    p.control->SetActivePageIndex(1);
+    QCOMPARE(p.control->ActivePageIndex(), 1);
+    QCOMPARE(p.shownPage(), 1);
+}
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"
