@@ -1,0 +1,216 @@
+// Writing the configuration file: CR LF line ends, exact bytes, owner-only
+// mode, and an earlier file that survives every failure whole.
+
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+class TestTextFile : public QObject {
+    Q_OBJECT
+private slots:
+    void writesExactBytes_data();
+    void writesExactBytes();
+    void nextSaveReplacesWholeFile();
+    void ownerOnlyMode_data();
+    void ownerOnlyMode();
+    void cannotOpen_data();
+    void cannotOpen();
+    void failureMidwayKeepsEarlierFile();
+    void uncommittedWriteKeepsEarlierFile();
+};
+
+namespace {
+
+const QString kName = QStringLiteral("TavikEVSEConfig");
+const QByteArray kEarlier = "Factory default:1\r\nMax charging power:25\r\n";
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void writeRaw(const QString& path, const QByteArray& bytes, mode_t mode)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+bool save(const QString& path, const AnsiString& text)
+{
+    TTextFileWriter writer(path);
+    return writer.Open() && writer.Write(text) && writer.Commit();
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
+
+} // namespace
+
+void TestTextFile::writesExactBytes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("lines") << QByteArray("Factory default:1\nTime zone:8\n")
+                           << QByteArray("Factory default:1\r\nTime zone:8\r\n");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("no line end") << QByteArray("SSID:x") << QByteArray("SSID:x");
+    QTest::newRow("empty lines") << QByteArray("\n\n") << QByteArray("\r\n\r\n");
+    QTest::newRow("percent and quotes") << QByteArray("Password:100%d \"'\n")
+                                        << QByteArray("Password:100%d \"'\r\n");
+    QTest::newRow("8-bit text") << QByteArray("SSID:Caf\xE9 \x80\xFF\n") << QByteArray("SSID:Caf\xE9 \x80\xFF\r\n");
+}
+
+void TestTextFile::writesExactBytes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(kName);
+
+    TTextFileWriter writer(path);
+    QVERIFY(writer.Open());
+    // Written in two parts, as the lines come.
+    const qsizetype half = text.size() / 2;
+    QVERIFY(writer.Write(text.left(half).toStdString()));
+    QVERIFY(writer.Write(text.mid(half).toStdString()));
+    QVERIFY(writer.Commit());
+    QCOMPARE(readAll(path), bytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{kName});
+}
+
+void TestTextFile::nextSaveReplacesWholeFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kName);
+    QVERIFY(save(path, "Factory default:1\nMax charging power:25\nTime zone:8\n"));
+    QVERIFY(save(path, "Factory default:0\n"));
+    QCOMPARE(readAll(path), QByteArray("Factory default:0\r\n"));
+}
+
+// The file carries a password: only its owner may read it.
+void TestTextFile::ownerOnlyMode_data()
+{
+    QTest::addColumn<int>("earlierMode");
+    QTest::newRow("new file") << 0;
+    QTest::newRow("replacing a 0644 file") << 0644;
+    QTest::newRow("replacing a 0666 file") << 0666;
+}
+
+void TestTextFile::ownerOnlyMode()
+{
+    QFETCH(int, earlierMode);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kName);
+    if (earlierMode != 0)
+        writeRaw(path, kEarlier, static_cast<mode_t>(earlierMode));
+    const mode_t oldUmask = ::umask(0);
+    const bool saved = save(path, "Password:secret\n");
+    ::umask(oldUmask);
+    QVERIFY(saved);
+    QCOMPARE(modeOf(path), mode_t(0600));
+    QCOMPARE(readAll(path), QByteArray("Password:secret\r\n"));
+}
+
+void TestTextFile::cannotOpen_data()
+{
+    QTest::addColumn<bool>("parentIsFile");
+    QTest::newRow("parent is a regular file") << true;
+    QTest::newRow("read-only directory") << false;
+}
+
+void TestTextFile::cannotOpen()
+{
+    QFETCH(bool, parentIsFile);
+    QTemporaryDir dir;
+    QString target;
+    if (parentIsFile) {
+        writeRaw(dir.filePath("plain"), kEarlier, 0644);
+        target = dir.filePath("plain/" + kName);
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("the superuser writes into a read-only directory");
+        writeRaw(dir.filePath(kName), kEarlier, 0600);
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0500), 0);
+        target = dir.filePath(kName);
+    }
+    TTextFileWriter writer(target);
+    const bool opened = writer.Open();
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    QVERIFY(!opened);
+    if (parentIsFile)
+        QCOMPARE(readAll(dir.filePath("plain")), kEarlier);
+    else
+        QCOMPARE(readAll(target), kEarlier);
+}
+
+// A write that fails part of the way (the file-size limit stands in for a
+// full disk) leaves the earlier file as it was and no partial file.
+void TestTextFile::failureMidwayKeepsEarlierFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kName);
+    writeRaw(path, kEarlier, 0600);
+
+    AnsiString text;
+    for (int i = 0; i < 2000; ++i)
+        text += "Server URL:ws://example.invalid/ocpp\n";
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit low = saved;
+    low.rlim_cur = 4096;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    bool ok;
+    {
+        TTextFileWriter writer(path);
+        ok = writer.Open() && writer.Write(text) && writer.Commit();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    QVERIFY(!ok);
+    QCOMPARE(readAll(path), kEarlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{kName});
+
+    // The next save, with room again, succeeds.
+    QVERIFY(save(path, "Time zone:8\n"));
+    QCOMPARE(readAll(path), QByteArray("Time zone:8\r\n"));
+}
+
+void TestTextFile::uncommittedWriteKeepsEarlierFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kName);
+    writeRaw(path, kEarlier, 0600);
+    {
+        TTextFileWriter writer(path);
+        QVERIFY(writer.Open());
+        QVERIFY(writer.Write("Time zone:8\n"));
+    }
+    QCOMPARE(readAll(path), kEarlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{kName});
+}
+
+QTEST_APPLESS_MAIN(TestTextFile)
+#include "tst_text_file.moc"
