@@ -20,7 +20,15 @@ void click(QAbstractButton* button)
 
 void type(QWidget* widget, const QString& text)
 {
-    QTest::keyClicks(widget, text);
+    for (QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(widget, QString(c));
+        } else {
+            // A character with no key of its own, as a keyboard layout or an
+            // input method delivers it.
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
 }
 
 void erase(QWidget* edit)
