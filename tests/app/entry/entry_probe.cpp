@@ -1,0 +1,147 @@
+// Runs the program's entry in one of a few ways and reports, on standard
+// output, every message box that opens (then answers it with OK) and whether
+// a window was ever shown. The exit code is the entry's result.
+//
+//   entry_probe throw-exception   the form's construction raises Exception("Boom")
+//   entry_probe throw-other       the form's construction throws 42
+//   entry_probe close-window      the wizard window opens and is closed
+
+#include "app/Entry.h"
+#include "app/TForm1.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Exception.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+
+bool gWindowShown = false;
+
+QString IconName(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::NoIcon: return "none";
+    case QMessageBox::Information: return "information";
+    case QMessageBox::Warning: return "warning";
+    case QMessageBox::Critical: return "critical";
+    case QMessageBox::Question: return "question";
+    }
+    return "?";
+}
+
+void Report(const QString& line)
+{
+    QTextStream out(stdout);
+    out << line << '\n';
+    out.flush();
+}
+
+// Answers message boxes as a user would and notes shown windows.
+class Watcher : public QObject {
+public:
+    Watcher()
+        : QObject(qApp)
+    {
+        connect(&FTimer, &QTimer::timeout, this, &Watcher::Poll);
+        FTimer.start(5);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<TForm*>(watched))
+            gWindowShown = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Poll()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            Report(QString("box\t%1\t%2\t%3").arg(box->windowTitle(), box->text()).arg(IconName(box->icon())));
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            return;
+        }
+    }
+
+    QTimer FTimer;
+};
+
+class FailingForm : public TForm {
+public:
+    FailingForm(TApplication*, bool platformException)
+    {
+        if (platformException)
+            throw Exception("Boom");
+        throw 42;
+    }
+};
+
+class ExceptionForm : public FailingForm {
+public:
+    explicit ExceptionForm(TApplication* owner)
+        : FailingForm(owner, true)
+    {
+    }
+};
+
+class OtherThrowForm : public FailingForm {
+public:
+    explicit OtherThrowForm(TApplication* owner)
+        : FailingForm(owner, false)
+    {
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* scenario = argc > 1 ? argv[1] : "";
+    std::function<void()> createForms;
+    if (std::strcmp(scenario, "throw-exception") == 0) {
+        createForms = [] {
+            new Watcher;
+            ExceptionForm* form = nullptr;
+            Application->CreateForm(form);
+        };
+    } else if (std::strcmp(scenario, "throw-other") == 0) {
+        createForms = [] {
+            new Watcher;
+            OtherThrowForm* form = nullptr;
+            Application->CreateForm(form);
+        };
+    } else if (std::strcmp(scenario, "close-window") == 0) {
+        createForms = [] {
+            new Watcher;
+            Application->CreateForm(Form1);
+            // Once the window is up, close it as its close box does.
+            auto* closer = new QTimer(qApp);
+            QObject::connect(closer, &QTimer::timeout, closer, [closer] {
+                if (Form1->isVisible()) {
+                    closer->stop();
+                    Form1->close();
+                }
+            });
+            closer->start(20);
+        };
+    } else {
+        Report(QString("unknown scenario %1").arg(scenario));
+        return 2;
+    }
+
+    const int result = RunApplication(argc, argv, createForms);
+    Report(QString("shown\t%1").arg(gWindowShown ? "yes" : "no"));
+    return result;
+}
