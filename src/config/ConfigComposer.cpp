@@ -44,11 +44,6 @@ bool Chosen(const TConfigChoice& choice, const OptionList& list)
     return choice.Ticked && choice.Index >= 0 && static_cast<size_t>(choice.Index) < list.size();
 }
 
-bool Present(const TConfigText& text)
-{
-    return text.Ticked && !text.Text.isEmpty();
-}
-
 // 0 for the first item, position + 1 for the others: the value 1 is never
 // written, the charger reads it as a mode of its own.
 int SkipOneCode(int index)
@@ -68,6 +63,12 @@ AnsiString TextValue(const QString& text)
     return value;
 }
 
+// A text counts as present when something is left of it after the cut.
+bool Present(const TConfigText& text)
+{
+    return text.Ticked && !TextValue(text.Text).empty();
+}
+
 AnsiString Octets(const TOctetTexts& octets)
 {
     AnsiString text = TextValue(octets[0]);
@@ -82,8 +83,8 @@ AnsiString ComposeConfiguration(const TConfigValues& v)
 {
     Composer out;
 
-    if (!v.ModelName.isEmpty())
-        out.Line(lblModelName, TextValue(v.ModelName));
+    if (const AnsiString modelName = TextValue(v.ModelName); !modelName.empty())
+        out.Line(lblModelName, modelName);
     out.Line(lblFactoryDefault, IntToAnsi(v.FactoryDefault));
     if (v.FactoryDefault == kFactoryDefaultOn)
         return out.Take();
@@ -126,12 +127,12 @@ AnsiString ComposeConfiguration(const TConfigValues& v)
     // The identity lines follow "WPA-EAP" and "802.1x", each on its own text.
     const bool identityCalled = Chosen(v.WifiAuthentication, WifiAuthenticationItems)
                                 && v.WifiAuthentication.Index >= 1;
-    if (identityCalled && !v.Identity.isEmpty())
-        out.Line(lblIdentity, TextValue(v.Identity));
-    if (identityCalled && !v.Phase1.isEmpty())
-        out.Line(lblPhase1, TextValue(v.Phase1));
-    if (identityCalled && !v.Phase2.isEmpty())
-        out.Line(lblPhase2, TextValue(v.Phase2));
+    if (const AnsiString text = TextValue(v.Identity); identityCalled && !text.empty())
+        out.Line(lblIdentity, text);
+    if (const AnsiString text = TextValue(v.Phase1); identityCalled && !text.empty())
+        out.Line(lblPhase1, text);
+    if (const AnsiString text = TextValue(v.Phase2); identityCalled && !text.empty())
+        out.Line(lblPhase2, text);
 
     if (Chosen(v.BackOffice, BackOfficeItems))
         out.Line(lblBackOffice, IntToAnsi(SkipOneCode(v.BackOffice.Index)));

@@ -27,9 +27,9 @@ void RunGuarded(Handler&& handler)
         handler();
     } catch (const Exception& e) {
         ShowErrorDisplay(e);
-    } catch (const std::exception& e) {
-        ShowErrorDisplay(Exception(QString::fromLocal8Bit(e.what())));
     } catch (...) {
+        // Anything but the program's own exception shows an empty text, as
+        // at start-up.
         ShowErrorDisplay(Exception(QString()));
     }
 }

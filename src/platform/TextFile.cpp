@@ -31,10 +31,19 @@ bool TTextFileWriter::Write(const AnsiString& text)
         FFile.cancelWriting();
         return false;
     }
+    FBytesWritten += bytes.size();
     return true;
 }
 
 bool TTextFileWriter::Commit()
 {
+    // A write cut short (a full disk, a file size limit) can pass unnoticed
+    // by the buffered device: check that every byte reached the file before
+    // it replaces the old one.
+    if (!FFile.flush() || FFile.size() != FBytesWritten) {
+        FFile.cancelWriting();
+        FFile.commit();
+        return false;
+    }
     return FFile.commit();
 }

@@ -25,4 +25,5 @@ public:
 
 private:
     QSaveFile FFile;
+    qint64 FBytesWritten = 0;
 };

@@ -35,8 +35,13 @@ void MessageBoxWatcher::poll()
     const QList<QMessageBox*> open = openBoxes();
     if (open.isEmpty())
         return;
+    for (QMessageBox* box : open) {
+        if (!m_seenOrder.contains(box))
+            m_seenOrder.append(box);
+    }
+    m_seenOrder.removeIf([&open](QMessageBox* box) { return !open.contains(box); });
     // Answer the newest box: boxes close last-in, first-out.
-    QMessageBox* box = open.last();
+    QMessageBox* box = m_seenOrder.last();
     m_boxes.append({box->windowTitle(), box->text(), box->icon()});
     m_busy = true;
     if (whileOpen)

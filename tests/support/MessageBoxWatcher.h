@@ -37,6 +37,7 @@ private:
     void poll();
 
     QTimer m_timer;
+    QList<QMessageBox*> m_seenOrder; // boxes in the order they opened
     QList<SeenMessageBox> m_boxes;
     bool m_busy = false;
 };

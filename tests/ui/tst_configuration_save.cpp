@@ -1,0 +1,208 @@
+// Saving from the Finish page: the file is replaced whole or not at all, a
+// failure is reported and never passes for success, and the file is the
+// owner's alone.
+
+#include "support/MessageBoxWatcher.h"
+#include "support/WizardDriver.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kSuccess = "Save configuration file success!!";
+const QString kFailure = "Create configuration file failed!!";
+const QByteArray kEarlier = "Model Name:EARLIER\r\nFactory default:1\r\n";
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
+}
+
+void WriteEarlierFile(const QString& path, mode_t mode)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kEarlier);
+    file.close();
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 0777;
+}
+
+// Caps the size of files this process may write, for the life of the object.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_saved {};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestConfigurationSave : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void secondSaveReplacesTheFirst();
+    void fileIsTheOwnersAlone();
+    void openFailureReported_data();
+    void openFailureReported();
+    void writeFailureKeepsTheEarlierFile();
+
+private:
+    // On the Finish page of a unit without network pages, "Off" and nothing
+    // ticked.
+    void ReachFinish(TForm1& form);
+    QString FilePath() const { return m_dir->filePath("TavikEVSEConfig"); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+    std::unique_ptr<MessageBoxWatcher> m_boxes;
+};
+
+void TestConfigurationSave::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_previousDir = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    m_boxes = std::make_unique<MessageBoxWatcher>();
+}
+
+void TestConfigurationSave::cleanup()
+{
+    m_boxes.reset();
+    QDir::setCurrent(m_previousDir);
+    m_dir.reset();
+}
+
+void TestConfigurationSave::ReachFinish(TForm1& form)
+{
+    Wizard::Start(form, Wizard::ModelName('N'));
+    Wizard::Next(form);
+    QCOMPARE(form.Step(), int(wpFinish));
+}
+
+void TestConfigurationSave::secondSaveReplacesTheFirst()
+{
+    TForm1 form;
+    ReachFinish(form);
+    Wizard::Back(form);
+    User::click(form.CheckBox_Time_Zone);
+    User::pick(form.ComboBox_TimeZone, 27);
+    Wizard::Next(form);
+    User::click(form.Save_btn);
+    QCOMPARE(ReadAll(FilePath()), QByteArray("Model Name:QVXE25C5ANF\r\nFactory default:0\r\nTime Zone:+08:00\r\n"));
+
+    Wizard::Back(form);
+    User::click(form.CheckBox_Time_Zone);
+    Wizard::Next(form);
+    User::click(form.Save_btn);
+    QCOMPARE(ReadAll(FilePath()), QByteArray("Model Name:QVXE25C5ANF\r\nFactory default:0\r\n"));
+    QCOMPARE(m_boxes->texts(), QStringList(2, kSuccess));
+    QCOMPARE(form.Saved(), 1);
+}
+
+void TestConfigurationSave::fileIsTheOwnersAlone()
+{
+    WriteEarlierFile(FilePath(), 0644);
+    TForm1 form;
+    ReachFinish(form);
+    User::click(form.Save_btn);
+    QCOMPARE(m_boxes->texts(), QStringList{kSuccess});
+    QCOMPARE(ModeOf(FilePath()), mode_t(0600));
+    QCOMPARE(ReadAll(FilePath()), QByteArray("Model Name:QVXE25C5ANF\r\nFactory default:0\r\n"));
+}
+
+void TestConfigurationSave::openFailureReported_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::newRow("working directory removed") << "gone";
+    QTest::newRow("name taken by a directory") << "directory";
+    QTest::newRow("read-only directory") << "read-only";
+}
+
+void TestConfigurationSave::openFailureReported()
+{
+    QFETCH(QString, obstacle);
+    TForm1 form;
+    ReachFinish(form);
+
+    const QString sub = m_dir->filePath("work");
+    QVERIFY(QDir().mkdir(sub));
+    QDir::setCurrent(sub);
+    if (obstacle == "gone") {
+        QVERIFY(QDir().rmdir(sub));
+    } else if (obstacle == "directory") {
+        QVERIFY(QDir(sub).mkdir("TavikEVSEConfig"));
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("the administrator may write into a read-only directory");
+        QCOMPARE(::chmod(QFile::encodeName(sub).constData(), 0500), 0);
+    }
+
+    User::click(form.Save_btn);
+    QCOMPARE(m_boxes->boxes(), (QList<SeenMessageBox>{{"Warning", kFailure, QMessageBox::NoIcon}}));
+    QCOMPARE(form.Saved(), 0);
+
+    // Done still asks for a save.
+    m_boxes->clear();
+    Wizard::Next(form);
+    QCOMPARE(m_boxes->texts(), QStringList{"Please Save Configuration file!!"});
+    QVERIFY(form.isVisible());
+    if (QFileInfo::exists(sub))
+        ::chmod(QFile::encodeName(sub).constData(), 0700);
+}
+
+void TestConfigurationSave::writeFailureKeepsTheEarlierFile()
+{
+    WriteEarlierFile(FilePath(), 0600);
+    TForm1 form;
+    ReachFinish(form);
+    {
+        FileSizeLimit limit(8);
+        User::click(form.Save_btn);
+    }
+    QCOMPARE(m_boxes->texts(), QStringList{kFailure});
+    QCOMPARE(form.Saved(), 0);
+    QCOMPARE(ReadAll(FilePath()), kEarlier);
+    // No half-written file is left beside it.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"TavikEVSEConfig"});
+
+    // Once the disk has room again, Save works.
+    m_boxes->clear();
+    User::click(form.Save_btn);
+    QCOMPARE(m_boxes->texts(), QStringList{kSuccess});
+    QCOMPARE(ReadAll(FilePath()), QByteArray("Model Name:QVXE25C5ANF\r\nFactory default:0\r\n"));
+}
+
+QTEST_MAIN(TestConfigurationSave)
+#include "tst_configuration_save.moc"
