@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "AppIcon.h"
+#include "ui/AccessibleNames.h"
 
 TForm1* Form1 = nullptr;
 
@@ -8,6 +9,7 @@ TForm1::TForm1(TApplication* /*owner: the application destroys its forms*/)
 {
     BuildWizardLayout(*this, *this);
     FSettings = MakeSettingsTable(*this);
+    NameControlsForScreenReaders(*this, FSettings);
     WireEvents();
 
     Auth_OCPP_sheet->SetTabVisible(false);

@@ -117,6 +117,12 @@ void TComboBox::SetItemIndex(int index)
         clearEditText();
 }
 
+void TComboBox::SetAccessibleName(const QString& name)
+{
+    setAccessibleName(name);
+    lineEdit()->setAccessibleName(name);
+}
+
 // Typed text chooses the item it matches exactly, or none.
 void TComboBox::UserEditedText(const QString& text)
 {

@@ -107,6 +107,10 @@ public:
     void SetItemIndex(int index);
     QString Text() const { return currentText(); }
 
+    // The name a screen reader speaks, for the list and its text field,
+    // which is where the keyboard focus lands.
+    void SetAccessibleName(const QString& name);
+
     TNotifyEvent OnChange;
 
 private:
