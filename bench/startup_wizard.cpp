@@ -1,0 +1,15 @@
+// The wizard's real start-up, as main() does it, ended once the window is
+// shown and the event loop is idle.
+
+#include "StartupProbe.h"
+#include "app/Entry.h"
+#include "app/TForm1.h"
+#include "platform/Application.h"
+
+int main(int argc, char** argv)
+{
+    return RunApplication(argc, argv, [] {
+        Application->CreateForm(Form1);
+        new TStartupProbe(Form1);
+    });
+}
