@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets in build-fuzz/ and runs each for a bounded
+# time from a copy of its checked-in seed corpus. Exits non-zero when a
+# target crashes, trips a sanitizer or finds a property violated.
+#
+#   fuzz/run.sh                  # 30 seconds per target
+#   FUZZ_SECONDS=300 fuzz/run.sh # longer
+#   fuzz/run.sh fuzz_compose     # one target only
+#
+# Findings (crash-*, leak-*, ...) are kept in build-fuzz/fuzz-runs/<target>/.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
+seconds="${FUZZ_SECONDS:-30}"
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_model_name fuzz_compose)
+
+# Installs only what is missing: the build tools and QtCore, clang and its
+# libFuzzer and sanitizer runtimes.
+packages=(cmake ninja-build qt6-base-dev clang libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DWIZARD_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --target "${targets[@]}"
+
+# Only QtCore is used: no display is needed.
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+
+failed=()
+for target in "${targets[@]}"; do
+  case "$target" in
+    fuzz_model_name) max_len=32 ;;
+    *) max_len=4096 ;;
+  esac
+  work="$build/fuzz-runs/$target"
+  rm -rf "$work"
+  mkdir -p "$work/corpus"
+  # A copy: what the run adds stays out of the checked-in seeds.
+  cp "$root/fuzz/corpus/$target/"* "$work/corpus/"
+  echo "== $target: ${seconds}s from $(ls "$work/corpus" | wc -l) seeds"
+  if "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
+       -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" >"$work/log" 2>&1; then
+    grep -E '^(stat::number_of_executed_units|stat::new_units_added)' "$work/log" || true
+    echo "== $target: passed"
+  else
+    tail -n 60 "$work/log"
+    echo "== $target: FAILED (log and input in $work/)"
+    failed+=("$target")
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Fuzzing found problems in: ${failed[*]}"
+  exit 1
+fi
+echo "Fuzzing passed: ${targets[*]}"
