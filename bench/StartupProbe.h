@@ -3,13 +3,16 @@
 // watched window has painted itself, a zero-time timer is queued; it runs
 // when the event loop has handled everything queued before it. Then the
 // program prints the monotonic clock (nanoseconds) on stdout and quits, so
-// that the driver can subtract the moment it started the process.
+// that the driver can subtract the moment it started the process. Under
+// callgrind, the counts up to that moment are dumped as a part of their own.
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
+
+#include <valgrind/callgrind.h>
 
 #include <chrono>
 #include <cstdio>
@@ -32,6 +35,7 @@ protected:
                 std::printf("idle_ns %lld\n",
                             static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
                 std::fflush(stdout);
+                CALLGRIND_DUMP_STATS_AT("shown and idle");
                 QCoreApplication::quit();
             });
         }

@@ -4,8 +4,11 @@
 #include <QPainterPath>
 
 // A charger on a blue tile: a white housing with a display, a cable and a
-// lightning bolt. Drawn in code so that no picture needs decoding at start.
-QImage WizardIconImage()
+// lightning bolt. Drawn in code so that no picture needs decoding at start,
+// and drawn once: the application and the window both carry it.
+namespace {
+
+QImage DrawWizardIcon()
 {
     QImage image(300, 300, QImage::Format_RGB888);
     image.fill(QColor(0x1f, 0x5f, 0xa8));
@@ -35,6 +38,14 @@ QImage WizardIconImage()
     const QPointF bolt[] = {{146, 130}, {110, 196}, {136, 196}, {124, 244}, {166, 170}, {140, 170}, {156, 130}};
     p.drawPolygon(bolt, 7);
     p.end();
+    return image;
+}
+
+} // namespace
+
+QImage WizardIconImage()
+{
+    static const QImage image = DrawWizardIcon();
     return image;
 }
 

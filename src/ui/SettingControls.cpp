@@ -40,11 +40,16 @@ constexpr int kDhcpOn = 0;
 constexpr int kWifiPsk = 0;
 
 // Empties a drop-down and fills it with its option list, nothing chosen.
+// The items go in with one insertion rather than one per item: the duration
+// list alone has 256.
 void LoadChoices(TComboBox* combo, const OptionList& items)
 {
     combo->Clear();
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(items.size()));
     for (const AnsiString& item : items)
-        combo->AddItem(FromAnsi(item));
+        texts.append(FromAnsi(item));
+    combo->addItems(texts);
     combo->SetItemIndex(-1);
 }
 
