@@ -38,17 +38,9 @@ def one_run(program):
     }
 
 
-def main():
-    args = sys.argv[1:]
-    json_out = None
-    if "--json" in args:
-        i = args.index("--json")
-        json_out = args[i + 1]
-        del args[i:i + 2]
-    wizard, bare = args[0], args[1]
-    runs = int(args[2]) if len(args) > 2 else 30
-
-    # One untimed run each, so that both start from warm file caches.
+def compare(wizard, bare, runs):
+    """Runs both programs alternately and returns medians and ratios."""
+    # One unmeasured run each, so that both start from warm file caches.
     one_run(wizard)
     one_run(bare)
     results = {"wizard": [], "bare": []}
@@ -66,12 +58,28 @@ def main():
     summary["ratio"] = {
         key: summary["wizard"][key] / summary["bare"][key] for key in ("idle_ms", "exit_ms", "maxrss_kib")
     }
+    return summary
 
+
+def print_summary(summary):
     w, b, r = summary["wizard"], summary["bare"], summary["ratio"]
-    print(f"start-up, {runs} runs each, alternately (medians)")
+    print(f"start-up, {summary['runs']} runs each, alternately (medians)")
     print(f"  shown and idle: wizard {w['idle_ms']:.1f} ms, bare window {b['idle_ms']:.1f} ms, ratio {r['idle_ms']:.3f}")
     print(f"  peak memory:    wizard {w['maxrss_kib'] / 1024:.1f} MiB, bare window {b['maxrss_kib'] / 1024:.1f} MiB, ratio {r['maxrss_kib']:.3f}")
     print(f"  until exit:     wizard {w['exit_ms']:.1f} ms, bare window {b['exit_ms']:.1f} ms, ratio {r['exit_ms']:.3f}")
+
+
+def main():
+    args = sys.argv[1:]
+    json_out = None
+    if "--json" in args:
+        i = args.index("--json")
+        json_out = args[i + 1]
+        del args[i:i + 2]
+    wizard, bare = args[0], args[1]
+    runs = int(args[2]) if len(args) > 2 else 30
+    summary = compare(wizard, bare, runs)
+    print_summary(summary)
     if json_out:
         with open(json_out, "w") as f:
             json.dump(summary, f, indent=1)

@@ -149,14 +149,20 @@ TCase KeystrokeCase()
     QCoreApplication::processEvents();
     // Each step is one key: the last letter of the name, then Backspace
     // taking it away again, in turn.
-    return {[form] {
-                TEdit* edit = form->Edit_ModelName;
-                if (edit->Text().size() == static_cast<int>(std::strlen(kModelPrefix)))
-                    QTest::keyClick(edit, kLastKey);
-                else
-                    QTest::keyClick(edit, Qt::Key_Backspace);
-            },
-            {}};
+    auto step = [form] {
+        TEdit* edit = form->Edit_ModelName;
+        if (edit->Text().size() == static_cast<int>(std::strlen(kModelPrefix)))
+            QTest::keyClick(edit, kLastKey);
+        else
+            QTest::keyClick(edit, Qt::Key_Backspace);
+    };
+    step();
+    if (form->ModelComplete() != 1 || !form->GroupBox_GroupBox_Factory_Setting->isVisible())
+        Fail("typing the last letter did not complete the model name");
+    step();
+    if (form->ModelComplete() != 0 || form->Edit_ModelName->Text() != QString::fromLatin1(kModelPrefix))
+        Fail("Backspace did not take the last letter away");
+    return {step, {}};
 }
 
 TCase ComposeCase()
@@ -243,6 +249,10 @@ int RunForCallgrind(const char* name, long iterations)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--qt-version") == 0) {
+        std::printf("%s\n", qVersion());
+        return 0;
+    }
     const char* caseName = nullptr;
     long iterations = 20;
     int kept = 1;

@@ -10,7 +10,7 @@ namespace {
 
 QImage DrawWizardIcon()
 {
-    QImage image(300, 300, QImage::Format_RGB888);
+    QImage image(300, 300, QImage::Format_RGB32);
     image.fill(QColor(0x1f, 0x5f, 0xa8));
 
     QPainter p(&image);
@@ -41,15 +41,22 @@ QImage DrawWizardIcon()
     return image;
 }
 
-} // namespace
-
-QImage WizardIconImage()
+// Drawn in the pixmap's own format, so that the icon's pixmap shares the
+// picture instead of holding a converted copy.
+const QImage& IconPicture()
 {
     static const QImage image = DrawWizardIcon();
     return image;
 }
 
+} // namespace
+
+QImage WizardIconImage()
+{
+    return IconPicture().convertToFormat(QImage::Format_RGB888);
+}
+
 QIcon WizardIcon()
 {
-    return QIcon(QPixmap::fromImage(WizardIconImage()));
+    return QIcon(QPixmap::fromImage(IconPicture()));
 }

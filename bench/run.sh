@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release, in build-bench/), runs all of them and
+# writes docs/performance.md. Installs what is missing first.
+#
+#   bench/run.sh                 everything (a few minutes)
+#   STARTUP_RUNS=10 bench/run.sh fewer start-up runs, for a quick look
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+bench/install-deps.sh
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DWIZARD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-bench --target startup-wizard startup-bare wizard-bench
+
+export QT_QPA_PLATFORM=offscreen
+exec python3 bench/report.py build-bench/bench docs/performance.md
