@@ -35,6 +35,7 @@ def one_run(program):
         "idle_ms": (idle - start) / 1e6,
         "exit_ms": (end - start) / 1e6,
         "maxrss_kib": usage.ru_maxrss,
+        "cpu_ms": (usage.ru_utime + usage.ru_stime) * 1000,
     }
 
 
@@ -51,12 +52,12 @@ def compare(wizard, bare, runs):
     summary = {"runs": runs}
     for name, rows in results.items():
         summary[name] = {
-            key: statistics.median(r[key] for r in rows) for key in ("idle_ms", "exit_ms", "maxrss_kib")
+            key: statistics.median(r[key] for r in rows) for key in ("idle_ms", "exit_ms", "maxrss_kib", "cpu_ms")
         }
         summary[name]["idle_ms_min"] = min(r["idle_ms"] for r in rows)
         summary[name]["idle_ms_max"] = max(r["idle_ms"] for r in rows)
     summary["ratio"] = {
-        key: summary["wizard"][key] / summary["bare"][key] for key in ("idle_ms", "exit_ms", "maxrss_kib")
+        key: summary["wizard"][key] / summary["bare"][key] for key in ("idle_ms", "exit_ms", "maxrss_kib", "cpu_ms")
     }
     return summary
 
@@ -67,6 +68,7 @@ def print_summary(summary):
     print(f"  shown and idle: wizard {w['idle_ms']:.1f} ms, bare window {b['idle_ms']:.1f} ms, ratio {r['idle_ms']:.3f}")
     print(f"  peak memory:    wizard {w['maxrss_kib'] / 1024:.1f} MiB, bare window {b['maxrss_kib'] / 1024:.1f} MiB, ratio {r['maxrss_kib']:.3f}")
     print(f"  until exit:     wizard {w['exit_ms']:.1f} ms, bare window {b['exit_ms']:.1f} ms, ratio {r['exit_ms']:.3f}")
+    print(f"  CPU, whole run: wizard {w['cpu_ms']:.1f} ms, bare window {b['cpu_ms']:.1f} ms, ratio {r['cpu_ms']:.3f}")
 
 
 def main():
