@@ -33,20 +33,30 @@ void MessageBoxWatcher::poll()
     if (m_busy)
         return;
     const QList<QMessageBox*> open = openBoxes();
-    if (open.isEmpty())
-        return;
+    m_seenOrder.removeIf([&open](const QPointer<QMessageBox>& box) { return !box || !open.contains(box.data()); });
     for (QMessageBox* box : open) {
-        if (!m_seenOrder.contains(box))
-            m_seenOrder.append(box);
+        if (m_seenOrder.contains(QPointer<QMessageBox>(box)))
+            continue;
+        m_seenOrder.append(box);
+        m_boxes.append({box->windowTitle(), box->text(), box->icon()});
+        if (whileOpen) {
+            m_busy = true;
+            whileOpen(box);
+            m_busy = false;
+        }
     }
-    m_seenOrder.removeIf([&open](QMessageBox* box) { return !open.contains(box); });
+    if (m_seenOrder.isEmpty())
+        return;
+
     // Answer the newest box: boxes close last-in, first-out.
     QMessageBox* box = m_seenOrder.last();
-    m_boxes.append({box->windowTitle(), box->text(), box->icon()});
-    m_busy = true;
-    if (whileOpen)
-        whileOpen(box);
-    m_busy = false;
-    if (box->isVisible())
+    if (!box->isVisible())
+        return;
+    if (answerKey == Qt::Key_unknown) {
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        return;
+    }
+    // A keyboard user answers once the box has the focus.
+    if (QWidget* focus = box->focusWidget())
+        QTest::keyClick(focus, answerKey);
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -26,6 +27,10 @@ public:
     // the window while the box is still there).
     std::function<void(QMessageBox*)> whileOpen;
 
+    // Answer with this key instead of a click, as a keyboard user does
+    // (Qt::Key_Return or Qt::Key_Space on the focused OK button).
+    Qt::Key answerKey = Qt::Key_unknown;
+
     const QList<SeenMessageBox>& boxes() const { return m_boxes; }
     QStringList texts() const;
     void clear() { m_boxes.clear(); }
@@ -37,7 +42,9 @@ private:
     void poll();
 
     QTimer m_timer;
-    QList<QMessageBox*> m_seenOrder; // boxes in the order they opened
+    // Boxes in the order they opened. Guarded pointers: a closed box is
+    // gone, and a new box may take its address.
+    QList<QPointer<QMessageBox>> m_seenOrder;
     QList<SeenMessageBox> m_boxes;
     bool m_busy = false;
 };

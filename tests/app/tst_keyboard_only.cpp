@@ -1,0 +1,156 @@
+// The whole wizard with the keyboard alone: Tab and Shift+Tab to move, Space
+// on buttons and check boxes, arrow keys in the drop-downs, Space or Return
+// on OK. No mouse event is sent.
+
+#include "support/MessageBoxWatcher.h"
+#include "support/WizardDriver.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QWidget* Focused()
+{
+    if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }))
+        return nullptr;
+    return QApplication::focusWidget();
+}
+
+// Whether the keyboard focus is on the control (a drop-down's focus is in
+// its text field, the page control's on its tab bar).
+bool HasFocus(QWidget* control)
+{
+    QWidget* focus = Focused();
+    return focus == control || (focus && focus->parentWidget() == control);
+}
+
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (QWidget* focus = Focused())
+        QTest::keyClick(focus, key, modifiers);
+}
+
+// Tabs forward (or back) until the control has the focus.
+bool TabTo(QWidget* control, bool backwards = false)
+{
+    for (int i = 0; i < 60 && !HasFocus(control); ++i)
+        Press(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    return HasFocus(control);
+}
+
+void TypeKeys(const QString& text)
+{
+    if (QWidget* focus = Focused())
+        QTest::keyClicks(focus, text);
+}
+
+// Ticks a check box, then goes back to the value control it opens.
+void TickAndGoBackTo(TCheckBox* check, QWidget* value)
+{
+    QVERIFY(TabTo(check));
+    Press(Qt::Key_Space);
+    QVERIFY(check->Checked());
+    QVERIFY(TabTo(value, true));
+}
+
+void ChooseWithArrows(TComboBox* combo, int index)
+{
+    QVERIFY(HasFocus(combo));
+    for (int i = 0; i <= index; ++i)
+        Press(Qt::Key_Down);
+    QCOMPARE(combo->ItemIndex(), index);
+}
+
+void PressNext(TForm1& form)
+{
+    QVERIFY(TabTo(form.Next_btn));
+    Press(Qt::Key_Space);
+}
+
+} // namespace
+
+class TestKeyboardOnly : public QObject {
+    Q_OBJECT
+private slots:
+    void fromEmptyWindowToSavedFile();
+};
+
+void TestKeyboardOnly::fromEmptyWindowToSavedFile()
+{
+    QTemporaryDir dir;
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    auto restore = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+
+    TForm1 form;
+    User::showWindow(&form);
+    MessageBoxWatcher boxes;
+    boxes.answerKey = Qt::Key_Space;
+
+    // System
+    QVERIFY(TabTo(form.Edit_ModelName));
+    TypeKeys("qvxe25c5awf");
+    QVERIFY(TabTo(form.ComboBox_FactoryDefault));
+    ChooseWithArrows(form.ComboBox_FactoryDefault, 0);
+    QVERIFY(form.GroupBox_SysSetting->isVisible());
+    TickAndGoBackTo(form.CheckBox_Time_Zone, form.ComboBox_TimeZone);
+    ChooseWithArrows(form.ComboBox_TimeZone, 27);
+    PressNext(form);
+    QCOMPARE(form.Step(), int(wpEthernet));
+
+    // Ethernet
+    TickAndGoBackTo(form.CheckBox_DHCP_Client, form.ComboBox_DHCPClient);
+    ChooseWithArrows(form.ComboBox_DHCPClient, 1);
+    const QStringList octets = {"192", "168", "1", "20", "255", "255", "255", "0", "192", "168", "1", "1"};
+    for (int i = 0; i < 12; ++i) {
+        QVERIFY(TabTo(form.OctetEdits()[size_t(i)]));
+        TypeKeys(octets[i]);
+    }
+    PressNext(form);
+    QCOMPARE(form.Step(), int(wpWifi));
+
+    // Wi-Fi: a missing SSID is reported first and answered with Space.
+    TickAndGoBackTo(form.CheckBox_SSID, form.Edit_SSID);
+    PressNext(form);
+    QCOMPARE(boxes.texts(), QStringList{"Please fill SSID!!"});
+    QCOMPARE(form.Step(), int(wpWifi));
+    QVERIFY(TabTo(form.Edit_SSID, true));
+    TypeKeys("Yard");
+    TickAndGoBackTo(form.CheckBox_Authentication, form.ComboBox_Authentication);
+    ChooseWithArrows(form.ComboBox_Authentication, 0);
+    PressNext(form);
+    QCOMPARE(form.Step(), int(wpOcpp));
+
+    // OCPP
+    TickAndGoBackTo(form.CheckBox_Charge_Box_ID, form.Edit_ChargeBoxID);
+    TypeKeys("CB7");
+    PressNext(form);
+    QCOMPARE(form.Step(), int(wpFinish));
+
+    // Finish: save, answer with Return, then Done.
+    boxes.clear();
+    boxes.answerKey = Qt::Key_Return;
+    QVERIFY(TabTo(form.Save_btn));
+    Press(Qt::Key_Space);
+    QCOMPARE(boxes.texts(), QStringList{"Save configuration file success!!"});
+    PressNext(form);
+    QVERIFY(!form.isVisible());
+
+    QFile saved(dir.filePath("TavikEVSEConfig"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("Model Name:QVXE25C5AWF\r\n"
+                                         "Factory default:0\r\n"
+                                         "Time Zone:+08:00\r\n"
+                                         "DHCP Client:1\r\n"
+                                         "IP address:192.168.1.20\r\n"
+                                         "NetMask Address:255.255.255.0\r\n"
+                                         "Gateway Address:192.168.1.1\r\n"
+                                         "SSID:Yard\r\n"
+                                         "Authentication:0\r\n"
+                                         "Charge Box ID:CB7\r\n"));
+}
+
+QTEST_MAIN(TestKeyboardOnly)
+#include "tst_keyboard_only.moc"
