@@ -3,6 +3,7 @@
 #include "OptionLists.h"
 
 #include <string>
+#include <string_view>
 
 AnsiString JoinAnsi(const AnsiString& first, const AnsiString& second)
 {
@@ -51,13 +52,13 @@ int SkipOneCode(int index)
     return index == 0 ? 0 : index + 1;
 }
 
-// An edit's text as a value. The window's edits never hold a line break;
-// a record made elsewhere is cut at its first one, as the edits cut pasted
-// text, so that a value can never add a line to the file.
+// An edit's text as a value. The window's edits never hold a line break or
+// a NUL; a record made elsewhere is cut at the first one, as the edits cut
+// pasted text, so that a value can never add a line to the file or end it.
 AnsiString TextValue(const QString& text)
 {
     AnsiString value = ToAnsi(text);
-    const size_t lineBreak = value.find_first_of("\r\n");
+    const size_t lineBreak = value.find_first_of(std::string_view("\r\n\0", 3));
     if (lineBreak != AnsiString::npos)
         value.resize(lineBreak);
     return value;

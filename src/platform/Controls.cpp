@@ -12,10 +12,11 @@ void FireEvent(const TNotifyEvent& handler, TObject* sender)
 
 namespace {
 
-bool IsLineBreak(QChar c)
+// Where a single line of text ends: a line break, or a NUL.
+bool IsLineEnd(QChar c)
 {
     switch (c.unicode()) {
-    case u'\n': case u'\r': case u'\v': case u'\f':
+    case 0: case u'\n': case u'\r': case u'\v': case u'\f':
     case 0x0085: case 0x2028: case 0x2029:
         return true;
     default:
@@ -23,8 +24,8 @@ bool IsLineBreak(QChar c)
     }
 }
 
-// What a single-line edit accepts: never a line break (text pasted is cut at
-// its first one), optionally capitals only or digits only.
+// What a single-line edit accepts: never a line break or NUL (text pasted is
+// cut at the first one), optionally capitals only or digits only.
 class SingleLineValidator : public QValidator {
 public:
     SingleLineValidator(bool upperCase, bool digitsOnly, QObject* parent)
@@ -37,7 +38,7 @@ public:
     State validate(QString& input, int& pos) const override
     {
         for (qsizetype i = 0; i < input.size(); ++i) {
-            if (IsLineBreak(input.at(i))) {
+            if (IsLineEnd(input.at(i))) {
                 input.truncate(i);
                 break;
             }

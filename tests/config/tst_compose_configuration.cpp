@@ -278,6 +278,12 @@ void tst_compose_configuration::compose_data()
             v.Phase1 = "\npeap";
         }),
         kHead + "Authentication:2\n");
+    // A NUL ends a text as well: the rest of the file must never depend on it.
+    row("texts with a NUL", With([](V& v) {
+            v.Apn = Typed(QString::fromUtf16(u"apn\0tail", 8));
+            v.ChargeBoxId = Typed(QString::fromUtf16(u"\0CB", 3));
+        }),
+        kHead + "APN:apn\n");
     row("model name starting with a line break", With([](V& v) {
             v.ModelName = "\nQVXE25C5AWF";
         }),

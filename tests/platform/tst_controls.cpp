@@ -203,6 +203,7 @@ void TestControls::editAccepts_data()
     QTest::newRow("paste cut at LF") << 31 << false << false << true << "line1\nline2" << "line1";
     QTest::newRow("paste cut at CR LF") << 31 << false << false << true << "line1\r\nline2" << "line1";
     QTest::newRow("paste cut at CR") << 31 << false << false << true << "a\rb" << "a";
+    QTest::newRow("paste cut at NUL") << 31 << false << false << true << QString::fromUtf16(u"a\0b", 3) << "a";
     QTest::newRow("paste of digits cut at LF") << 3 << false << true << true << "12\nx" << "12";
     QTest::newRow("nothing else changed") << 31 << false << false << false << "Ab %1 \"x\"" << "Ab %1 \"x\"";
 }
