@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ qt6-base-dev   # compiler, build tools, Qt 6 Widgets and Qt Test
   fonts-wine                           # a metric-compatible Tahoma, the wizard's font
   xvfb xauth                           # a virtual display for running the window without a screen
+  dpkg-dev libx11-dev                  # building and testing the Debian package
 )
 
 missing=()

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a scratch root, starts the
+# installed program on a virtual display, closes its window as the close box
+# would, and expects exit code 0 and no file written.
+#   test_deb_package.sh BUILD_DIR CLOSE_WINDOW_TOOL
+set -euo pipefail
+build="$1"
+closer="$2"
+for tool in cpack dpkg-deb dpkg-shlibdeps xvfb-run; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 \
+  || { cat "$work/cpack.log"; exit 1; }
+deb="$(ls "$work"/package/*.deb)"
+depends="$(dpkg-deb -f "$deb" Depends)"
+echo "Depends: $depends"
+grep -q 'fonts-wine' <<<"$depends"
+grep -q 'libqt6widgets6' <<<"$depends"
+
+dpkg -x "$deb" "$work/root"
+program="$work/root/usr/bin/stelvor-wizard"
+test -x "$program"
+grep -q '^Name=DC Stelvor Configuration Wizard$' "$work/root/usr/share/applications/stelvor-wizard.desktop"
+test -s "$work/root/usr/share/icons/hicolor/256x256/apps/stelvor-wizard.png"
+
+mkdir "$work/run"
+cd "$work/run"
+set +e
+xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
+  QT_QPA_PLATFORM=xcb "$1" & pid=$!
+  "$2" "DC Stelvor Configuration Wizard" 30 || { kill $pid; wait $pid; exit 90; }
+  wait $pid
+' _ "$program" "$closer"
+status=$?
+set -e
+echo "exit code: $status"
+test "$status" -eq 0
+test -z "$(ls -A "$work/run")"
+echo "PASS: installed program started and closed with exit code 0, nothing written"
