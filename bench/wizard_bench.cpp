@@ -276,7 +276,8 @@ int main(int argc, char** argv)
         benchmark::Initialize(&argc, argv);
         for (const TNamedCase& named : kCases) {
             const TCaseFactory make = named.Make;
-            benchmark::RegisterBenchmark(named.Name, [make](benchmark::State& state) { RunWithGoogleBenchmark(state, make); })
+            benchmark::RegisterBenchmark(named.Name,
+                                         [make](benchmark::State& state) { RunWithGoogleBenchmark(state, make); })
                 ->UseRealTime()
                 ->Unit(benchmark::kMicrosecond);
         }

@@ -41,8 +41,8 @@ inline std::string Escaped(const std::string& bytes)
 
 // Checks a property; `detail` is any expression giving a std::string and is
 // only evaluated on a violation.
-#define FUZZ_CHECK(condition, detail)                                               \
-    do {                                                                            \
-        if (!(condition))                                                           \
-            ::fuzzcheck::Fail(__FILE__, __LINE__, #condition, std::string(detail)); \
+#define FUZZ_CHECK(condition, detail)                                                                                  \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            ::fuzzcheck::Fail(__FILE__, __LINE__, #condition, std::string(detail));                                    \
     } while (0)

@@ -72,10 +72,32 @@ const char* const kLabels[] = {
 constexpr int kLabelCount = sizeof kLabels / sizeof kLabels[0];
 
 enum Label {
-    kModelName, kFactoryDefault, kAuthenticationMode, kMaxChargingPower, kMaxChargingDuration,
-    kMaxChargingSoc, kTimeZone, kDefaultLanguage, kDhcpClient, kIpAddress, kNetMask, kGateway,
-    kApn, kSsid, kPassword, kWifiAuthentication, kWifiProtocol, kWifiEncryption, kIdentity,
-    kPhase1, kPhase2, kBackOffice, kLocalListSupport, kOfflinePolicy, kChargeBoxId, kServerUrl,
+    kModelName,
+    kFactoryDefault,
+    kAuthenticationMode,
+    kMaxChargingPower,
+    kMaxChargingDuration,
+    kMaxChargingSoc,
+    kTimeZone,
+    kDefaultLanguage,
+    kDhcpClient,
+    kIpAddress,
+    kNetMask,
+    kGateway,
+    kApn,
+    kSsid,
+    kPassword,
+    kWifiAuthentication,
+    kWifiProtocol,
+    kWifiEncryption,
+    kIdentity,
+    kPhase1,
+    kPhase2,
+    kBackOffice,
+    kLocalListSupport,
+    kOfflinePolicy,
+    kChargeBoxId,
+    kServerUrl,
 };
 
 // Lengths of the option lists.
@@ -95,11 +117,10 @@ constexpr int kLocalListSupportCount = 2;
 constexpr int kOfflinePolicyCount = 4;
 
 const char* const kTimeZoneCodes[kTimeZoneCount] = {
-    "-12:00", "-11:00", "-10:00", "-09:30", "-09:00", "-08:00", "-07:00", "-06:00",
-    "-05:00", "-04:00", "-03:30", "-03:00", "-02:00", "-01:00", "+00:00", "+01:00",
-    "+02:00", "+03:00", "+03:30", "+04:00", "+04:30", "+05:00", "+05:30", "+05:45",
-    "+06:00", "+06:30", "+07:00", "+08:00", "+09:00", "+09:30", "+10:00", "+10:30",
-    "+11:00", "+12:00", "+12:45", "+13:00", "+14:00",
+    "-12:00", "-11:00", "-10:00", "-09:30", "-09:00", "-08:00", "-07:00", "-06:00", "-05:00", "-04:00",
+    "-03:30", "-03:00", "-02:00", "-01:00", "+00:00", "+01:00", "+02:00", "+03:00", "+03:30", "+04:00",
+    "+04:30", "+05:00", "+05:30", "+05:45", "+06:00", "+06:30", "+07:00", "+08:00", "+09:00", "+09:30",
+    "+10:00", "+10:30", "+11:00", "+12:00", "+12:45", "+13:00", "+14:00",
 };
 
 // Windows-1252 bytes 0x80 to 0x9F; the five the code page leaves free stand
@@ -111,10 +132,7 @@ const char16_t kCp1252High[32] = {
     u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\u009D', u'\u017E', u'\u0178',
 };
 
-char32_t FromCp1252(unsigned char byte)
-{
-    return byte >= 0x80 && byte <= 0x9F ? kCp1252High[byte - 0x80] : byte;
-}
+char32_t FromCp1252(unsigned char byte) { return byte >= 0x80 && byte <= 0x9F ? kCp1252High[byte - 0x80] : byte; }
 
 char ToCp1252(char32_t code)
 {
@@ -222,7 +240,7 @@ std::vector<Line> ReferenceLines(const TConfigValues& v)
     if (Chosen(v.WifiEncryption, kWifiEncryptionCount))
         number(kWifiEncryption, v.WifiEncryption.Index);
     const bool identity = Chosen(v.WifiAuthentication, kWifiAuthenticationCount)
-                          && (v.WifiAuthentication.Index == 1 || v.WifiAuthentication.Index == 2);
+        && (v.WifiAuthentication.Index == 1 || v.WifiAuthentication.Index == 2);
     text(kIdentity, identity, v.Identity);
     text(kPhase1, identity, v.Phase1);
     text(kPhase2, identity, v.Phase2);
@@ -417,11 +435,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Longest match, although no label is the start of another.
         for (int i = 0; i < kLabelCount; ++i) {
             if (line.compare(0, std::char_traits<char>::length(kLabels[i]), kLabels[i]) == 0
-                && (found < 0 || std::char_traits<char>::length(kLabels[i]) > std::char_traits<char>::length(kLabels[found])))
+                && (found < 0
+                    || std::char_traits<char>::length(kLabels[i]) > std::char_traits<char>::length(kLabels[found])))
                 found = i;
         }
         FUZZ_CHECK(found >= 0, "line without a label: \"" + fuzzcheck::Escaped(line) + "\"\n" + shown);
-        FUZZ_CHECK(labels.empty() || found > labels.back(), "label out of order: \"" + fuzzcheck::Escaped(line) + "\"\n" + shown);
+        FUZZ_CHECK(labels.empty() || found > labels.back(),
+                   "label out of order: \"" + fuzzcheck::Escaped(line) + "\"\n" + shown);
         labels.push_back(found);
         start = end + 1;
     }

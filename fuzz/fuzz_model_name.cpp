@@ -120,9 +120,9 @@ TModelInfo Untouched()
 std::string Show(const std::string& text, const TModelDecoding& got, const Expected& want)
 {
     return "text: \"" + fuzzcheck::Escaped(text) + "\"\n" + "got:      accepted=" + std::to_string(got.Accepted)
-           + " complete=" + std::to_string(got.Complete) + " message=\"" + got.Message + "\"\n"
-           + "expected: accepted=" + std::to_string(want.accepted) + " complete=" + std::to_string(want.complete)
-           + " message=\"" + want.message + "\"";
+        + " complete=" + std::to_string(got.Complete) + " message=\"" + got.Message + "\"\n"
+        + "expected: accepted=" + std::to_string(want.accepted) + " complete=" + std::to_string(want.complete)
+        + " message=\"" + want.message + "\"";
 }
 
 void CheckFields(const std::string& text, const TModelInfo& model, size_t rowsAccepted)
@@ -135,17 +135,14 @@ void CheckFields(const std::string& text, const TModelInfo& model, size_t rowsAc
     const auto accepted = [rowsAccepted](size_t row) { return rowsAccepted > row; };
 
     FUZZ_CHECK(model.Prefix == (accepted(0) ? text.substr(0, 3) : before.Prefix), detail("Prefix"));
-    FUZZ_CHECK(model.SafetyRegulation == (accepted(1) ? text[3] : before.SafetyRegulation),
-               detail("SafetyRegulation"));
+    FUZZ_CHECK(model.SafetyRegulation == (accepted(1) ? text[3] : before.SafetyRegulation), detail("SafetyRegulation"));
     FUZZ_CHECK(model.MaxOutput == (accepted(2) ? 25 : before.MaxOutput), detail("MaxOutput"));
     FUZZ_CHECK(model.ConnectorType == (accepted(3) ? text[6] : before.ConnectorType), detail("ConnectorType"));
     FUZZ_CHECK(model.CableLength == (accepted(4) ? static_cast<uint8_t>(text[7] - '0') : before.CableLength),
                detail("CableLength"));
-    FUZZ_CHECK(model.ProductVariation == (accepted(5) ? text[8] : before.ProductVariation),
-               detail("ProductVariation"));
+    FUZZ_CHECK(model.ProductVariation == (accepted(5) ? text[8] : before.ProductVariation), detail("ProductVariation"));
     FUZZ_CHECK(model.NetworkOption == (accepted(6) ? text[9] : before.NetworkOption), detail("NetworkOption"));
-    FUZZ_CHECK(model.RfidReaderType == (accepted(7) ? text[10] : before.RfidReaderType),
-               detail("RfidReaderType"));
+    FUZZ_CHECK(model.RfidReaderType == (accepted(7) ? text[10] : before.RfidReaderType), detail("RfidReaderType"));
     if (accepted(4))
         FUZZ_CHECK(model.CableLength >= 3 && model.CableLength <= 7, detail("CableLength"));
     if (accepted(6))

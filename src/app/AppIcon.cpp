@@ -51,12 +51,6 @@ const QImage& IconPicture()
 
 } // namespace
 
-QImage WizardIconImage()
-{
-    return IconPicture().convertToFormat(QImage::Format_RGB888);
-}
+QImage WizardIconImage() { return IconPicture().convertToFormat(QImage::Format_RGB888); }
 
-QIcon WizardIcon()
-{
-    return QIcon(QPixmap::fromImage(IconPicture()));
-}
+QIcon WizardIcon() { return QIcon(QPixmap::fromImage(IconPicture())); }

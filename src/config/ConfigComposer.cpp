@@ -13,10 +13,7 @@ AnsiString JoinAnsi(const AnsiString& first, const AnsiString& second)
     return joined;
 }
 
-AnsiString IntToAnsi(int value)
-{
-    return std::to_string(value);
-}
+AnsiString IntToAnsi(int value) { return std::to_string(value); }
 
 namespace {
 
@@ -47,10 +44,7 @@ bool Chosen(const TConfigChoice& choice, const OptionList& list)
 
 // 0 for the first item, position + 1 for the others: the value 1 is never
 // written, the charger reads it as a mode of its own.
-int SkipOneCode(int index)
-{
-    return index == 0 ? 0 : index + 1;
-}
+int SkipOneCode(int index) { return index == 0 ? 0 : index + 1; }
 
 // An edit's text as a value. The window's edits never hold a line break or
 // a NUL; a record made elsewhere is cut at the first one, as the edits cut
@@ -65,10 +59,7 @@ AnsiString TextValue(const QString& text)
 }
 
 // A text counts as present when something is left of it after the cut.
-bool Present(const TConfigText& text)
-{
-    return text.Ticked && !TextValue(text.Text).empty();
-}
+bool Present(const TConfigText& text) { return text.Ticked && !TextValue(text.Text).empty(); }
 
 AnsiString Octets(const TOctetTexts& octets)
 {
@@ -126,8 +117,8 @@ AnsiString ComposeConfiguration(const TConfigValues& v)
         out.Line(lblWifiEncryption, IntToAnsi(v.WifiEncryption.Index));
 
     // The identity lines follow "WPA-EAP" and "802.1x", each on its own text.
-    const bool identityCalled = Chosen(v.WifiAuthentication, WifiAuthenticationItems)
-                                && v.WifiAuthentication.Index >= 1;
+    const bool identityCalled
+        = Chosen(v.WifiAuthentication, WifiAuthenticationItems) && v.WifiAuthentication.Index >= 1;
     if (const AnsiString text = TextValue(v.Identity); identityCalled && !text.empty())
         out.Line(lblIdentity, text);
     if (const AnsiString text = TextValue(v.Phase1); identityCalled && !text.empty())

@@ -31,28 +31,26 @@ const OptionList MaxChargingPowerItems = NumberTexts(10, 16);
 const OptionList MaxChargingDurationItems = DurationTexts();
 const OptionList MaxChargingSocItems = {"Disable", "80%", "100%"};
 const OptionList TimeZoneItems = {
-    "UTC-12:00", "UTC-11:00", "UTC-10:00", "UTC-09:30", "UTC-09:00", "UTC-08:00",
-    "UTC-07:00", "UTC-06:00", "UTC-05:00", "UTC-04:00", "UTC-03:30", "UTC-03:00",
-    "UTC-02:00", "UTC-01:00", "UTC+00:00", "UTC+01:00", "UTC+02:00", "UTC+03:00",
-    "UTC+03:30", "UTC+04:00", "UTC+04:30", "UTC+05:00", "UTC+05:30", "UTC+05:45",
-    "UTC+06:00", "UTC+06:30", "UTC+07:00", "UTC+08:00", "UTC+09:00", "UTC+09:30",
-    "UTC+10:00", "UTC+10:30", "UTC+11:00", "UTC+12:00", "UTC+12:45", "UTC+13:00",
-    "UTC+14:00",
+    "UTC-12:00", "UTC-11:00", "UTC-10:00", "UTC-09:30", "UTC-09:00", "UTC-08:00", "UTC-07:00", "UTC-06:00",
+    "UTC-05:00", "UTC-04:00", "UTC-03:30", "UTC-03:00", "UTC-02:00", "UTC-01:00", "UTC+00:00", "UTC+01:00",
+    "UTC+02:00", "UTC+03:00", "UTC+03:30", "UTC+04:00", "UTC+04:30", "UTC+05:00", "UTC+05:30", "UTC+05:45",
+    "UTC+06:00", "UTC+06:30", "UTC+07:00", "UTC+08:00", "UTC+09:00", "UTC+09:30", "UTC+10:00", "UTC+10:30",
+    "UTC+11:00", "UTC+12:00", "UTC+12:45", "UTC+13:00", "UTC+14:00",
 };
 const OptionList TimeZoneCodes = {
-    "-12:00", "-11:00", "-10:00", "-09:30", "-09:00", "-08:00",
-    "-07:00", "-06:00", "-05:00", "-04:00", "-03:30", "-03:00",
-    "-02:00", "-01:00", "+00:00", "+01:00", "+02:00", "+03:00",
-    "+03:30", "+04:00", "+04:30", "+05:00", "+05:30", "+05:45",
-    "+06:00", "+06:30", "+07:00", "+08:00", "+09:00", "+09:30",
-    "+10:00", "+10:30", "+11:00", "+12:00", "+12:45", "+13:00",
-    "+14:00",
+    "-12:00", "-11:00", "-10:00", "-09:30", "-09:00", "-08:00", "-07:00", "-06:00", "-05:00", "-04:00",
+    "-03:30", "-03:00", "-02:00", "-01:00", "+00:00", "+01:00", "+02:00", "+03:00", "+03:30", "+04:00",
+    "+04:30", "+05:00", "+05:30", "+05:45", "+06:00", "+06:30", "+07:00", "+08:00", "+09:00", "+09:30",
+    "+10:00", "+10:30", "+11:00", "+12:00", "+12:45", "+13:00", "+14:00",
 };
 const OptionList DefaultLanguageItems = {"English"};
 const OptionList BackOfficeItems = {"OCPP 1.5-S", "OCPP 1.6-J"};
 const OptionList LocalListSupportItems = {"Disable", "Enable"};
 const OptionList OfflinePolicyItems = {
-    "Accept local list only", "Accept Tavik Card Only", "No Authentication", "Charger Unavailable",
+    "Accept local list only",
+    "Accept Tavik Card Only",
+    "No Authentication",
+    "Charger Unavailable",
 };
 const OptionList DhcpClientItems = {"On", "Off"};
 const OptionList WifiAuthenticationItems = {"WPA-PSK", "WPA-EAP", "802.1x"};

@@ -13,22 +13,22 @@
 
 using OptionList = std::vector<AnsiString>;
 
-extern const OptionList FactoryDefaultItems;      // "Off", "On"
+extern const OptionList FactoryDefaultItems; // "Off", "On"
 extern const OptionList AuthenticationModeItems;
-extern const OptionList MaxChargingPowerItems;    // "10" .. "25"
+extern const OptionList MaxChargingPowerItems; // "10" .. "25"
 extern const OptionList MaxChargingDurationItems; // "No Limitation", "1" .. "255"
 extern const OptionList MaxChargingSocItems;
 extern const OptionList TimeZoneItems;
-extern const OptionList TimeZoneCodes;            // the code written for each time zone
+extern const OptionList TimeZoneCodes; // the code written for each time zone
 extern const OptionList DefaultLanguageItems;
 extern const OptionList BackOfficeItems;
 extern const OptionList LocalListSupportItems;
 extern const OptionList OfflinePolicyItems;
-extern const OptionList DhcpClientItems;          // "On", "Off"
+extern const OptionList DhcpClientItems; // "On", "Off"
 extern const OptionList WifiAuthenticationItems;
 extern const OptionList WifiProtocolItems;
 extern const OptionList WifiEncryptionItems;
-extern const OptionList ConfigLabels;             // the 26 line labels, in file order
+extern const OptionList ConfigLabels; // the 26 line labels, in file order
 
 // Positions in ConfigLabels.
 enum ConfigLabel {

@@ -4,15 +4,9 @@
 
 namespace {
 
-bool OneOf(char c, const char* accepted)
-{
-    return c != '\0' && std::strchr(accepted, c) != nullptr;
-}
+bool OneOf(char c, const char* accepted) { return c != '\0' && std::strchr(accepted, c) != nullptr; }
 
-TModelDecoding Refused(const char* message)
-{
-    return {false, false, message};
-}
+TModelDecoding Refused(const char* message) { return {false, false, message}; }
 
 } // namespace
 

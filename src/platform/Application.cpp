@@ -40,10 +40,7 @@ TApplication::~TApplication()
         delete *it;
 }
 
-void TApplication::Initialize()
-{
-    QApplication::setApplicationName(Title());
-}
+void TApplication::Initialize() { QApplication::setApplicationName(Title()); }
 
 void TApplication::AdoptForm(QWidget* form)
 {
@@ -66,12 +63,6 @@ void TApplication::Run()
     QApplication::exec();
 }
 
-void TApplication::ShowException(const Exception& error) const
-{
-    ShowErrorDisplay(error);
-}
+void TApplication::ShowException(const Exception& error) const { ShowErrorDisplay(error); }
 
-QString TApplication::Title() const
-{
-    return ApplicationTitleFromPath(QCoreApplication::applicationFilePath());
-}
+QString TApplication::Title() const { return ApplicationTitleFromPath(QCoreApplication::applicationFilePath()); }

@@ -16,8 +16,14 @@ namespace {
 bool IsLineEnd(QChar c)
 {
     switch (c.unicode()) {
-    case 0: case u'\n': case u'\r': case u'\v': case u'\f':
-    case 0x0085: case 0x2028: case 0x2029:
+    case 0:
+    case u'\n':
+    case u'\r':
+    case u'\v':
+    case u'\f':
+    case 0x0085:
+    case 0x2028:
+    case 0x2029:
         return true;
     default:
         return false;
@@ -163,20 +169,14 @@ TButton::TButton(QWidget* parent)
     connect(this, &QPushButton::clicked, this, [this] { FireEvent(OnClick, this); });
 }
 
-void TButton::SetCaption(const QString& caption)
-{
-    setText(caption);
-}
+void TButton::SetCaption(const QString& caption) { setText(caption); }
 
 TGroupBox::TGroupBox(QWidget* parent)
     : TControlOf(parent)
 {
 }
 
-void TGroupBox::SetCaption(const QString& caption)
-{
-    setTitle(caption);
-}
+void TGroupBox::SetCaption(const QString& caption) { setTitle(caption); }
 
 TTabSheet::TTabSheet(TPageControl* pageControl, const QString& caption)
     : TControlOf(pageControl)
@@ -185,25 +185,13 @@ TTabSheet::TTabSheet(TPageControl* pageControl, const QString& caption)
     pageControl->AddSheet(this, caption);
 }
 
-QString TTabSheet::Caption() const
-{
-    return FPageControl->tabText(PageIndex());
-}
+QString TTabSheet::Caption() const { return FPageControl->tabText(PageIndex()); }
 
-int TTabSheet::PageIndex() const
-{
-    return FPageControl->indexOf(const_cast<TTabSheet*>(this));
-}
+int TTabSheet::PageIndex() const { return FPageControl->indexOf(const_cast<TTabSheet*>(this)); }
 
-bool TTabSheet::TabVisible() const
-{
-    return FPageControl->isTabVisible(PageIndex());
-}
+bool TTabSheet::TabVisible() const { return FPageControl->isTabVisible(PageIndex()); }
 
-void TTabSheet::SetTabVisible(bool visible)
-{
-    FPageControl->SetSheetTabVisible(PageIndex(), visible);
-}
+void TTabSheet::SetTabVisible(bool visible) { FPageControl->SetSheetTabVisible(PageIndex(), visible); }
 
 TPageControl::TPageControl(QWidget* parent)
     : TControlOf(parent)
@@ -211,10 +199,7 @@ TPageControl::TPageControl(QWidget* parent)
     connect(this, &QTabWidget::currentChanged, this, [this] { KeepVisiblePageShown(-1); });
 }
 
-TTabSheet* TPageControl::Page(int index) const
-{
-    return static_cast<TTabSheet*>(widget(index));
-}
+TTabSheet* TPageControl::Page(int index) const { return static_cast<TTabSheet*>(widget(index)); }
 
 void TPageControl::SetActivePageIndex(int index)
 {
@@ -249,8 +234,8 @@ void TPageControl::KeepVisiblePageShown(int preferred)
 TForm::TForm(QWidget* parent)
     : TControlOf(parent)
 {
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                   | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // The background is the button face, as a dialog's is.
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));

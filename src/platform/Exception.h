@@ -1,8 +1,8 @@
 #pragma once
 // The program's base exception: a message for the user.
 
-#include <QString>
 #include <QByteArray>
+#include <QString>
 #include <exception>
 
 class Exception : public std::exception {

@@ -13,15 +13,9 @@ TConfigChoice ChoiceOf(const TCheckBox* check, const TComboBox* combo)
     return {check->State() == cbChecked, combo->ItemIndex()};
 }
 
-TConfigText TextOf(const TCheckBox* check, const TEdit* edit)
-{
-    return {check->State() == cbChecked, edit->Text()};
-}
+TConfigText TextOf(const TCheckBox* check, const TEdit* edit) { return {check->State() == cbChecked, edit->Text()}; }
 
-void ReportSaveFailure()
-{
-    ShowMessageBox("Create configuration file failed!!", "Warning");
-}
+void ReportSaveFailure() { ShowMessageBox("Create configuration file failed!!", "Warning"); }
 
 } // namespace
 

@@ -18,7 +18,4 @@ bool TForm1::DecodeModelName()
     return decoding.Accepted;
 }
 
-void TForm1::Edit_ModelNameChange(TObject*)
-{
-    DecodeModelName();
-}
+void TForm1::Edit_ModelNameChange(TObject*) { DecodeModelName(); }

@@ -12,14 +12,18 @@ TSettingsTable MakeSettingsTable(const TWizardControls& c)
     auto text = [&t](TSettingRowId row, TCheckBox* check, TEdit* edit, int page) {
         t[row] = {check, nullptr, edit, nullptr, page};
     };
-    choice(srAuthenticationMode, c.CheckBox_Authentication_Mode, c.ComboBox_AuthenticationMode, AuthenticationModeItems, wpSystem);
-    choice(srMaxChargingPower, c.CheckBox_Max_Charging_Power, c.ComboBox_MaxChargingPower, MaxChargingPowerItems, wpSystem);
-    choice(srMaxChargingDuration, c.CheckBox_Max_Charging_Duration, c.ComboBox_MaxChargingDuration, MaxChargingDurationItems, wpSystem);
+    choice(srAuthenticationMode, c.CheckBox_Authentication_Mode, c.ComboBox_AuthenticationMode, AuthenticationModeItems,
+           wpSystem);
+    choice(srMaxChargingPower, c.CheckBox_Max_Charging_Power, c.ComboBox_MaxChargingPower, MaxChargingPowerItems,
+           wpSystem);
+    choice(srMaxChargingDuration, c.CheckBox_Max_Charging_Duration, c.ComboBox_MaxChargingDuration,
+           MaxChargingDurationItems, wpSystem);
     choice(srMaxChargingSoc, c.CheckBox_Max_Charging_SOC, c.ComboBox_MaxChargingSOC, MaxChargingSocItems, wpSystem);
     choice(srTimeZone, c.CheckBox_Time_Zone, c.ComboBox_TimeZone, TimeZoneItems, wpSystem);
     choice(srDefaultLanguage, c.CheckBox_Default_Language, c.ComboBox_DefaultLanguage, DefaultLanguageItems, wpSystem);
     choice(srBackOffice, c.CheckBox_Back_Office, c.ComboBox_BackOffice, BackOfficeItems, wpOcpp);
-    choice(srLocalListSupport, c.CheckBox_Local_List_Support, c.ComboBox_LocalListSupport, LocalListSupportItems, wpOcpp);
+    choice(srLocalListSupport, c.CheckBox_Local_List_Support, c.ComboBox_LocalListSupport, LocalListSupportItems,
+           wpOcpp);
     choice(srOfflinePolicy, c.CheckBox_Offline_Policy, c.ComboBox_OfflinePolicy, OfflinePolicyItems, wpOcpp);
     text(srChargeBoxId, c.CheckBox_Charge_Box_ID, c.Edit_ChargeBoxID, wpOcpp);
     text(srServerUrl, c.CheckBox_Server_URL, c.Edit_ServerURL, wpOcpp);
@@ -61,10 +65,7 @@ void SetEnabledAll(const std::array<TEdit*, 12>& edits, bool enabled)
 
 } // namespace
 
-void TForm1::EnableSettingCheck(TSettingRowId row, int enable)
-{
-    FSettings[row].Check->SetEnabled(enable == 1);
-}
+void TForm1::EnableSettingCheck(TSettingRowId row, int enable) { FSettings[row].Check->SetEnabled(enable == 1); }
 
 void TForm1::FollowSettingCheck(TSettingRowId row)
 {

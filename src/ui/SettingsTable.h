@@ -30,15 +30,12 @@ enum TSettingRowId {
 
 struct TSettingRow {
     TCheckBox* Check = nullptr;
-    TComboBox* Choice = nullptr;        // the value control when it is a drop-down
-    TEdit* Text = nullptr;              // the value control when it is an edit
-    const OptionList* Items = nullptr;  // the drop-down's option list
+    TComboBox* Choice = nullptr; // the value control when it is a drop-down
+    TEdit* Text = nullptr; // the value control when it is an edit
+    const OptionList* Items = nullptr; // the drop-down's option list
     int Page = 0;
 
-    QWidget* ValueControl() const
-    {
-        return Choice ? static_cast<QWidget*>(Choice) : static_cast<QWidget*>(Text);
-    }
+    QWidget* ValueControl() const { return Choice ? static_cast<QWidget*>(Choice) : static_cast<QWidget*>(Text); }
 };
 
 using TSettingsTable = std::array<TSettingRow, kSettingRowCount>;

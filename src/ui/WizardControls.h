@@ -112,8 +112,8 @@ struct TWizardControls {
     // The twelve address octet edits, in entry order: IP, net mask, gateway.
     std::array<TEdit*, 12> OctetEdits() const
     {
-        return {Edit_IP1, Edit_IP2, Edit_IP3, Edit_IP4, Edit_Mask1, Edit_Mask2,
-                Edit_Mask3, Edit_Mask4, Edit_GW1, Edit_GW2, Edit_GW3, Edit_GW4};
+        return {Edit_IP1,   Edit_IP2,   Edit_IP3, Edit_IP4, Edit_Mask1, Edit_Mask2,
+                Edit_Mask3, Edit_Mask4, Edit_GW1, Edit_GW2, Edit_GW3,   Edit_GW4};
     }
 };
 

@@ -16,42 +16,40 @@ T* Place(QWidget* parent, T*& field, const char* name, int left, int top, int wi
     return field;
 }
 
-TLabel* Label(QWidget* parent, TLabel*& field, const char* name, const char* text,
-              int left, int top, int width, int height)
+TLabel* Label(QWidget* parent, TLabel*& field, const char* name, const char* text, int left, int top, int width,
+              int height)
 {
     Place(parent, field, name, left, top, width, height)->SetCaption(QString::fromLatin1(text));
     return field;
 }
 
-TEdit* Edit(QWidget* parent, TEdit*& field, const char* name, int left, int top, int width,
-            int height, int maxLength)
+TEdit* Edit(QWidget* parent, TEdit*& field, const char* name, int left, int top, int width, int height, int maxLength)
 {
     Place(parent, field, name, left, top, width, height)->SetMaxLength(maxLength);
     return field;
 }
 
-TComboBox* Combo(QWidget* parent, TComboBox*& field, const char* name, int left, int top,
-                 int width, int height)
+TComboBox* Combo(QWidget* parent, TComboBox*& field, const char* name, int left, int top, int width, int height)
 {
     return Place(parent, field, name, left, top, width, height);
 }
 
-TCheckBox* Check(QWidget* parent, TCheckBox*& field, const char* name, const char* text,
-                 int left, int top, int width, int height)
+TCheckBox* Check(QWidget* parent, TCheckBox*& field, const char* name, const char* text, int left, int top, int width,
+                 int height)
 {
     Place(parent, field, name, left, top, width, height)->SetCaption(QString::fromLatin1(text));
     return field;
 }
 
-TGroupBox* Group(QWidget* parent, TGroupBox*& field, const char* name, const char* caption,
-                 int left, int top, int width, int height)
+TGroupBox* Group(QWidget* parent, TGroupBox*& field, const char* name, const char* caption, int left, int top,
+                 int width, int height)
 {
     Place(parent, field, name, left, top, width, height)->SetCaption(QString::fromLatin1(caption));
     return field;
 }
 
-TButton* Button(QWidget* parent, TButton*& field, const char* name, const char* caption,
-                int left, int top, int width, int height)
+TButton* Button(QWidget* parent, TButton*& field, const char* name, const char* caption, int left, int top, int width,
+                int height)
 {
     Place(parent, field, name, left, top, width, height)->SetCaption(QString::fromLatin1(caption));
     return field;
@@ -70,8 +68,8 @@ void BuildSystemPage(TWizardControls& c)
     Label(page, c.Label1, "Label1", "Model Name", 20, 24, 101, 20);
     Edit(page, c.Edit_ModelName, "Edit_ModelName", 136, 22, 169, 27, 14)->SetUpperCase(true);
 
-    QWidget* factory = Group(page, c.GroupBox_GroupBox_Factory_Setting,
-                             "GroupBox_GroupBox_Factory_Setting", "Factory Setting", 3, 55, 496, 58);
+    QWidget* factory = Group(page, c.GroupBox_GroupBox_Factory_Setting, "GroupBox_GroupBox_Factory_Setting",
+                             "Factory Setting", 3, 55, 496, 58);
     Label(factory, c.Label3, "Label3", "Factory Default", 17, 24, 120, 20);
     Combo(factory, c.ComboBox_FactoryDefault, "ComboBox_FactoryDefault", 133, 20, 145, 27);
 
@@ -82,9 +80,12 @@ void BuildSystemPage(TWizardControls& c)
     Combo(setting, c.ComboBox_MaxChargingSOC, "ComboBox_MaxChargingSOC", 250, 120, 180, 27);
     Combo(setting, c.ComboBox_TimeZone, "ComboBox_TimeZone", 250, 153, 180, 27);
     Combo(setting, c.ComboBox_DefaultLanguage, "ComboBox_DefaultLanguage", 250, 187, 180, 27);
-    Check(setting, c.CheckBox_Authentication_Mode, "CheckBox_Authentication_Mode", "Authentication Mode", 17, 27, 223, 20);
-    Check(setting, c.CheckBox_Max_Charging_Power, "CheckBox_Max_Charging_Power", "Max. Charging Power(kW)", 17, 59, 220, 20);
-    Check(setting, c.CheckBox_Max_Charging_Duration, "CheckBox_Max_Charging_Duration", "Max. Charging Duration(Min)", 17, 91, 227, 20);
+    Check(setting, c.CheckBox_Authentication_Mode, "CheckBox_Authentication_Mode", "Authentication Mode", 17, 27, 223,
+          20);
+    Check(setting, c.CheckBox_Max_Charging_Power, "CheckBox_Max_Charging_Power", "Max. Charging Power(kW)", 17, 59, 220,
+          20);
+    Check(setting, c.CheckBox_Max_Charging_Duration, "CheckBox_Max_Charging_Duration", "Max. Charging Duration(Min)",
+          17, 91, 227, 20);
     Check(setting, c.CheckBox_Max_Charging_SOC, "CheckBox_Max_Charging_SOC", "Max. Charging SOC", 17, 125, 227, 20);
     Check(setting, c.CheckBox_Time_Zone, "CheckBox_Time_Zone", "Time Zone", 17, 157, 227, 20);
     Check(setting, c.CheckBox_Default_Language, "CheckBox_Default_Language", "Default Language", 17, 190, 192, 20);
@@ -107,18 +108,39 @@ void BuildEthernetPage(TWizardControls& c)
         std::array<const char*, 3> dotNames;
     };
     const Row rows[] = {
-        {c.Label11, "Label11", "IP Address", 30, 86, 24, 27,
+        {c.Label11,
+         "Label11",
+         "IP Address",
+         30,
+         86,
+         24,
+         27,
          {&c.Edit_IP1, &c.Edit_IP2, &c.Edit_IP3, &c.Edit_IP4},
          {"Edit_IP1", "Edit_IP2", "Edit_IP3", "Edit_IP4"},
-         {&c.Label12, &c.Label13, &c.Label14}, {"Label12", "Label13", "Label14"}},
-        {c.Label21, "Label21", "NetMask Address", 62, 140, 57, 60,
+         {&c.Label12, &c.Label13, &c.Label14},
+         {"Label12", "Label13", "Label14"}},
+        {c.Label21,
+         "Label21",
+         "NetMask Address",
+         62,
+         140,
+         57,
+         60,
          {&c.Edit_Mask1, &c.Edit_Mask2, &c.Edit_Mask3, &c.Edit_Mask4},
          {"Edit_Mask1", "Edit_Mask2", "Edit_Mask3", "Edit_Mask4"},
-         {&c.Label15, &c.Label16, &c.Label17}, {"Label15", "Label16", "Label17"}},
-        {c.Label22, "Label22", "Gateway Address", 95, 140, 90, 93,
+         {&c.Label15, &c.Label16, &c.Label17},
+         {"Label15", "Label16", "Label17"}},
+        {c.Label22,
+         "Label22",
+         "Gateway Address",
+         95,
+         140,
+         90,
+         93,
          {&c.Edit_GW1, &c.Edit_GW2, &c.Edit_GW3, &c.Edit_GW4},
          {"Edit_GW1", "Edit_GW2", "Edit_GW3", "Edit_GW4"},
-         {&c.Label18, &c.Label19, &c.Label20}, {"Label18", "Label19", "Label20"}},
+         {&c.Label18, &c.Label19, &c.Label20},
+         {"Label18", "Label19", "Label20"}},
     };
     constexpr int kOctetLefts[4] = {197, 244, 291, 338};
     constexpr int kDotLefts[3] = {233, 280, 327};

@@ -34,10 +34,7 @@ void Octets(const std::array<TEdit*, 12>& edits, size_t first, const QStringList
         User::type(edits[first + i], values[qsizetype(i)]);
 }
 
-void ExpectPage(const TForm1& form, int page)
-{
-    QCOMPARE(form.Step(), page);
-}
+void ExpectPage(const TForm1& form, int page) { QCOMPARE(form.Step(), page); }
 
 QByteArray Fixture(const QString& name)
 {
@@ -197,18 +194,19 @@ void TestEndToEnd::technicianRun()
     TForm1 form;
     MessageBoxWatcher boxes;
     script(form);
-    QCOMPARE(boxes.boxes(), QList<SeenMessageBox>{});
+    QCOMPARE(boxes.boxes(), QList<SeenMessageBox> {});
     QCOMPARE(form.Step(), int(wpFinish));
 
     User::click(form.Save_btn);
-    QCOMPARE(boxes.boxes(), (QList<SeenMessageBox>{{"Information", "Save configuration file success!!", QMessageBox::NoIcon}}));
+    QCOMPARE(boxes.boxes(),
+             (QList<SeenMessageBox> {{"Information", "Save configuration file success!!", QMessageBox::NoIcon}}));
     User::click(form.Next_btn); // Done
     QVERIFY(!form.isVisible());
 
     QFile saved(dir.filePath("TavikEVSEConfig"));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), Fixture(QTest::currentDataTag()));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"TavikEVSEConfig"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"TavikEVSEConfig"});
 }
 
 QTEST_MAIN(TestEndToEnd)

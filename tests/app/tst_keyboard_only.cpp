@@ -114,7 +114,7 @@ void TestKeyboardOnly::fromEmptyWindowToSavedFile()
     // Wi-Fi: a missing SSID is reported first and answered with Space.
     TickAndGoBackTo(form.CheckBox_SSID, form.Edit_SSID);
     PressNext(form);
-    QCOMPARE(boxes.texts(), QStringList{"Please fill SSID!!"});
+    QCOMPARE(boxes.texts(), QStringList {"Please fill SSID!!"});
     QCOMPARE(form.Step(), int(wpWifi));
     QVERIFY(TabTo(form.Edit_SSID, true));
     TypeKeys("Yard");
@@ -134,22 +134,23 @@ void TestKeyboardOnly::fromEmptyWindowToSavedFile()
     boxes.answerKey = Qt::Key_Return;
     QVERIFY(TabTo(form.Save_btn));
     Press(Qt::Key_Space);
-    QCOMPARE(boxes.texts(), QStringList{"Save configuration file success!!"});
+    QCOMPARE(boxes.texts(), QStringList {"Save configuration file success!!"});
     PressNext(form);
     QVERIFY(!form.isVisible());
 
     QFile saved(dir.filePath("TavikEVSEConfig"));
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), QByteArray("Model Name:QVXE25C5AWF\r\n"
-                                         "Factory default:0\r\n"
-                                         "Time Zone:+08:00\r\n"
-                                         "DHCP Client:1\r\n"
-                                         "IP address:192.168.1.20\r\n"
-                                         "NetMask Address:255.255.255.0\r\n"
-                                         "Gateway Address:192.168.1.1\r\n"
-                                         "SSID:Yard\r\n"
-                                         "Authentication:0\r\n"
-                                         "Charge Box ID:CB7\r\n"));
+    QCOMPARE(saved.readAll(),
+             QByteArray("Model Name:QVXE25C5AWF\r\n"
+                        "Factory default:0\r\n"
+                        "Time Zone:+08:00\r\n"
+                        "DHCP Client:1\r\n"
+                        "IP address:192.168.1.20\r\n"
+                        "NetMask Address:255.255.255.0\r\n"
+                        "Gateway Address:192.168.1.1\r\n"
+                        "SSID:Yard\r\n"
+                        "Authentication:0\r\n"
+                        "Charge Box ID:CB7\r\n"));
 }
 
 QTEST_MAIN(TestKeyboardOnly)

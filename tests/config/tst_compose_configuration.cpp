@@ -16,16 +16,10 @@ const QString kModel = QStringLiteral("QVXE25C5AWF");
 const QByteArray kHead = "Model Name:QVXE25C5AWF\nFactory default:0\n";
 
 // A ticked drop-down with the item at the given position chosen.
-TConfigChoice Chosen(int index)
-{
-    return {true, index};
-}
+TConfigChoice Chosen(int index) { return {true, index}; }
 
 // A ticked edit holding the given text.
-TConfigText Typed(const QString& text)
-{
-    return {true, text};
-}
+TConfigText Typed(const QString& text) { return {true, text}; }
 
 // The model above, factory default "Off", nothing ticked, then changed by
 // the given edit.
@@ -70,31 +64,30 @@ TConfigValues Everything()
     });
 }
 
-const QByteArray kEverythingSettings =
-    "Authentication Mode:3\n"
-    "Maximum charging power:15\n"
-    "Maximum charging duration:120\n"
-    "Maximum charging SOC:80\n"
-    "Time Zone:+05:45\n"
-    "Default language:0\n"
-    "DHCP Client:1\n"
-    "IP address:192.168.1.20\n"
-    "NetMask Address:255.255.255.0\n"
-    "Gateway Address:192.168.1.1\n"
-    "APN:internet\n"
-    "SSID:Depot\n"
-    "Password:s3cret\n"
-    "Authentication:1\n"
-    "Prorocol:0\n"
-    "Encryption:2\n"
-    "Identity:tech\n"
-    "Phase1:peap\n"
-    "Phase2:mschapv2\n"
-    "Back Office:2\n"
-    "Local list support:1\n"
-    "Offline policy:3\n"
-    "Charge Box ID:EVSE-0042\n"
-    "Server URL:ws://ocpp.example.com/ocpp\n";
+const QByteArray kEverythingSettings = "Authentication Mode:3\n"
+                                       "Maximum charging power:15\n"
+                                       "Maximum charging duration:120\n"
+                                       "Maximum charging SOC:80\n"
+                                       "Time Zone:+05:45\n"
+                                       "Default language:0\n"
+                                       "DHCP Client:1\n"
+                                       "IP address:192.168.1.20\n"
+                                       "NetMask Address:255.255.255.0\n"
+                                       "Gateway Address:192.168.1.1\n"
+                                       "APN:internet\n"
+                                       "SSID:Depot\n"
+                                       "Password:s3cret\n"
+                                       "Authentication:1\n"
+                                       "Prorocol:0\n"
+                                       "Encryption:2\n"
+                                       "Identity:tech\n"
+                                       "Phase1:peap\n"
+                                       "Phase2:mschapv2\n"
+                                       "Back Office:2\n"
+                                       "Local list support:1\n"
+                                       "Offline policy:3\n"
+                                       "Charge Box ID:EVSE-0042\n"
+                                       "Server URL:ws://ocpp.example.com/ocpp\n";
 
 } // namespace
 
@@ -126,11 +119,10 @@ void tst_compose_configuration::compose_data()
     row("everything ticked, in label order", Everything(), kHead + kEverythingSettings);
     row("everything chosen, nothing ticked", With([](V& v) {
             v = Everything();
-            for (TConfigChoice* c : {&v.AuthenticationMode, &v.MaxChargingPower,
-                                     &v.MaxChargingDuration, &v.MaxChargingSoc, &v.TimeZone,
-                                     &v.DefaultLanguage, &v.DhcpClient, &v.WifiAuthentication,
-                                     &v.WifiProtocol, &v.WifiEncryption, &v.BackOffice,
-                                     &v.LocalListSupport, &v.OfflinePolicy})
+            for (TConfigChoice* c :
+                 {&v.AuthenticationMode, &v.MaxChargingPower, &v.MaxChargingDuration, &v.MaxChargingSoc, &v.TimeZone,
+                  &v.DefaultLanguage, &v.DhcpClient, &v.WifiAuthentication, &v.WifiProtocol, &v.WifiEncryption,
+                  &v.BackOffice, &v.LocalListSupport, &v.OfflinePolicy})
                 c->Ticked = false;
             for (TConfigText* t : {&v.Apn, &v.Ssid, &v.Password, &v.ChargeBoxId, &v.ServerUrl})
                 t->Ticked = false;
@@ -157,33 +149,23 @@ void tst_compose_configuration::compose_data()
     row("no model name", With([](V& v) { v.ModelName.clear(); }), "Factory default:0\n");
 
     // System page codes.
-    row("auth Tavik Card", With([](V& v) { v.AuthenticationMode = Chosen(0); }),
-        kHead + "Authentication Mode:0\n");
+    row("auth Tavik Card", With([](V& v) { v.AuthenticationMode = Chosen(0); }), kHead + "Authentication Mode:0\n");
     row("auth No Authentication", With([](V& v) { v.AuthenticationMode = Chosen(1); }),
         kHead + "Authentication Mode:2\n");
     row("auth ticked, none chosen", With([](V& v) { v.AuthenticationMode = Chosen(-1); }), kHead);
-    row("power 10", With([](V& v) { v.MaxChargingPower = Chosen(0); }),
-        kHead + "Maximum charging power:10\n");
-    row("power 25", With([](V& v) { v.MaxChargingPower = Chosen(15); }),
-        kHead + "Maximum charging power:25\n");
+    row("power 10", With([](V& v) { v.MaxChargingPower = Chosen(0); }), kHead + "Maximum charging power:10\n");
+    row("power 25", With([](V& v) { v.MaxChargingPower = Chosen(15); }), kHead + "Maximum charging power:25\n");
     row("duration No Limitation", With([](V& v) { v.MaxChargingDuration = Chosen(0); }),
         kHead + "Maximum charging duration:0\n");
-    row("duration 1", With([](V& v) { v.MaxChargingDuration = Chosen(1); }),
-        kHead + "Maximum charging duration:1\n");
+    row("duration 1", With([](V& v) { v.MaxChargingDuration = Chosen(1); }), kHead + "Maximum charging duration:1\n");
     row("duration 255", With([](V& v) { v.MaxChargingDuration = Chosen(255); }),
         kHead + "Maximum charging duration:255\n");
-    row("SOC Disable", With([](V& v) { v.MaxChargingSoc = Chosen(0); }),
-        kHead + "Maximum charging SOC:0\n");
-    row("SOC 100%", With([](V& v) { v.MaxChargingSoc = Chosen(2); }),
-        kHead + "Maximum charging SOC:100\n");
-    row("time zone UTC-12:00", With([](V& v) { v.TimeZone = Chosen(0); }),
-        kHead + "Time Zone:-12:00\n");
-    row("time zone UTC-09:30", With([](V& v) { v.TimeZone = Chosen(3); }),
-        kHead + "Time Zone:-09:30\n");
-    row("time zone UTC+00:00", With([](V& v) { v.TimeZone = Chosen(14); }),
-        kHead + "Time Zone:+00:00\n");
-    row("time zone UTC+14:00", With([](V& v) { v.TimeZone = Chosen(36); }),
-        kHead + "Time Zone:+14:00\n");
+    row("SOC Disable", With([](V& v) { v.MaxChargingSoc = Chosen(0); }), kHead + "Maximum charging SOC:0\n");
+    row("SOC 100%", With([](V& v) { v.MaxChargingSoc = Chosen(2); }), kHead + "Maximum charging SOC:100\n");
+    row("time zone UTC-12:00", With([](V& v) { v.TimeZone = Chosen(0); }), kHead + "Time Zone:-12:00\n");
+    row("time zone UTC-09:30", With([](V& v) { v.TimeZone = Chosen(3); }), kHead + "Time Zone:-09:30\n");
+    row("time zone UTC+00:00", With([](V& v) { v.TimeZone = Chosen(14); }), kHead + "Time Zone:+00:00\n");
+    row("time zone UTC+14:00", With([](V& v) { v.TimeZone = Chosen(36); }), kHead + "Time Zone:+14:00\n");
 
     // Ethernet page: the address lines follow a DHCP client "Off" only, each
     // octet exactly as typed.
@@ -206,8 +188,7 @@ void tst_compose_configuration::compose_data()
     // 3G and Wi-Fi texts: present when not empty, blanks included.
     row("APN ticked, empty", With([](V& v) { v.Apn = Typed(""); }), kHead);
     row("APN of a blank", With([](V& v) { v.Apn = Typed(" "); }), kHead + "APN: \n");
-    row("percent signs unchanged", With([](V& v) { v.Password = Typed("100%s%d%%"); }),
-        kHead + "Password:100%s%d%%\n");
+    row("percent signs unchanged", With([](V& v) { v.Password = Typed("100%s%d%%"); }), kHead + "Password:100%s%d%%\n");
     row("protocol None, encryption TKIP", With([](V& v) {
             v.WifiProtocol = Chosen(3);
             v.WifiEncryption = Chosen(1);
@@ -237,8 +218,7 @@ void tst_compose_configuration::compose_data()
         kHead);
 
     // OCPP page codes.
-    row("back office OCPP 1.5-S", With([](V& v) { v.BackOffice = Chosen(0); }),
-        kHead + "Back Office:0\n");
+    row("back office OCPP 1.5-S", With([](V& v) { v.BackOffice = Chosen(0); }), kHead + "Back Office:0\n");
     row("local list Disable, offline first", With([](V& v) {
             v.LocalListSupport = Chosen(0);
             v.OfflinePolicy = Chosen(0);
@@ -246,10 +226,11 @@ void tst_compose_configuration::compose_data()
         kHead + "Local list support:0\nOffline policy:0\n");
 
     // Edit texts in the 8-bit code page: what it cannot hold becomes '?'.
-    row("e acute", With([](V& v) { v.Ssid = Typed(QStringLiteral("Caf\u00e9")); }),
-        kHead + "SSID:Caf\xe9\n");
+    row("e acute", With([](V& v) { v.Ssid = Typed(QStringLiteral("Caf\u00e9")); }), kHead + "SSID:Caf\xe9\n");
     row("euro sign", With([](V& v) { v.Password = Typed(QStringLiteral("5\u20ac")); }),
-        kHead + "Password:5\x80" "\n");
+        kHead
+            + "Password:5\x80"
+              "\n");
     row("outside the code page", With([](V& v) {
             v.ChargeBoxId = Typed(QStringLiteral("\u0100X"));
             v.ServerUrl = Typed(QStringLiteral("\u7db2"));
@@ -258,10 +239,7 @@ void tst_compose_configuration::compose_data()
 
     // A text is cut at its first line break, as the window's edits cut
     // pasted text, so that no value can add a line of its own.
-    row("model name with a line break", With([](V& v) {
-            v.ModelName = "QVXE25C5AWF\nFactory default:1";
-        }),
-        kHead);
+    row("model name with a line break", With([](V& v) { v.ModelName = "QVXE25C5AWF\nFactory default:1"; }), kHead);
     row("texts with line breaks", With([](V& v) {
             v.IpAddress = {"192\n9", "168", "1", "20"};
             v.DhcpClient = Chosen(1);
@@ -270,8 +248,9 @@ void tst_compose_configuration::compose_data()
             v.WifiAuthentication = Chosen(1);
             v.Identity = "tech\nPhase1:x";
         }),
-        kHead + "DHCP Client:1\nIP address:192.168.1.20\nNetMask Address:...\n"
-                "Gateway Address:...\nSSID:Depot\nPassword:a\nAuthentication:1\nIdentity:tech\n");
+        kHead
+            + "DHCP Client:1\nIP address:192.168.1.20\nNetMask Address:...\n"
+              "Gateway Address:...\nSSID:Depot\nPassword:a\nAuthentication:1\nIdentity:tech\n");
     row("texts starting with a line break", With([](V& v) {
             v.Apn = Typed("\ninternet");
             v.WifiAuthentication = Chosen(2);
@@ -284,9 +263,7 @@ void tst_compose_configuration::compose_data()
             v.ChargeBoxId = Typed(QString::fromUtf16(u"\0CB", 3));
         }),
         kHead + "APN:apn\n");
-    row("model name starting with a line break", With([](V& v) {
-            v.ModelName = "\nQVXE25C5AWF";
-        }),
+    row("model name starting with a line break", With([](V& v) { v.ModelName = "\nQVXE25C5AWF"; }),
         "Factory default:0\n");
 }
 

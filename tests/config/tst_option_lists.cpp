@@ -36,28 +36,21 @@ void tst_option_lists::shortLists_data()
     QTest::addColumn<QByteArrayList>("list");
     QTest::addColumn<QByteArrayList>("expected");
 
-    QTest::newRow("factory default") << Bytes(FactoryDefaultItems) << QByteArrayList{"Off", "On"};
-    QTest::newRow("authentication mode")
-        << Bytes(AuthenticationModeItems)
-        << QByteArrayList{"Tavik Card", "No Authentication", "OCPP"};
-    QTest::newRow("maximum charging SOC")
-        << Bytes(MaxChargingSocItems) << QByteArrayList{"Disable", "80%", "100%"};
-    QTest::newRow("default language") << Bytes(DefaultLanguageItems) << QByteArrayList{"English"};
-    QTest::newRow("back office")
-        << Bytes(BackOfficeItems) << QByteArrayList{"OCPP 1.5-S", "OCPP 1.6-J"};
-    QTest::newRow("local list support")
-        << Bytes(LocalListSupportItems) << QByteArrayList{"Disable", "Enable"};
-    QTest::newRow("offline policy")
-        << Bytes(OfflinePolicyItems)
-        << QByteArrayList{"Accept local list only", "Accept Tavik Card Only", "No Authentication",
-                          "Charger Unavailable"};
-    QTest::newRow("DHCP client") << Bytes(DhcpClientItems) << QByteArrayList{"On", "Off"};
+    QTest::newRow("factory default") << Bytes(FactoryDefaultItems) << QByteArrayList {"Off", "On"};
+    QTest::newRow("authentication mode") << Bytes(AuthenticationModeItems)
+                                         << QByteArrayList {"Tavik Card", "No Authentication", "OCPP"};
+    QTest::newRow("maximum charging SOC") << Bytes(MaxChargingSocItems) << QByteArrayList {"Disable", "80%", "100%"};
+    QTest::newRow("default language") << Bytes(DefaultLanguageItems) << QByteArrayList {"English"};
+    QTest::newRow("back office") << Bytes(BackOfficeItems) << QByteArrayList {"OCPP 1.5-S", "OCPP 1.6-J"};
+    QTest::newRow("local list support") << Bytes(LocalListSupportItems) << QByteArrayList {"Disable", "Enable"};
+    QTest::newRow("offline policy") << Bytes(OfflinePolicyItems)
+                                    << QByteArrayList {"Accept local list only", "Accept Tavik Card Only",
+                                                       "No Authentication", "Charger Unavailable"};
+    QTest::newRow("DHCP client") << Bytes(DhcpClientItems) << QByteArrayList {"On", "Off"};
     QTest::newRow("Wi-Fi authentication")
-        << Bytes(WifiAuthenticationItems) << QByteArrayList{"WPA-PSK", "WPA-EAP", "802.1x"};
-    QTest::newRow("Wi-Fi protocol")
-        << Bytes(WifiProtocolItems) << QByteArrayList{"WPA2", "WPA", "WEP", "None"};
-    QTest::newRow("Wi-Fi encryption")
-        << Bytes(WifiEncryptionItems) << QByteArrayList{"AES", "TKIP", "AES/TKIP"};
+        << Bytes(WifiAuthenticationItems) << QByteArrayList {"WPA-PSK", "WPA-EAP", "802.1x"};
+    QTest::newRow("Wi-Fi protocol") << Bytes(WifiProtocolItems) << QByteArrayList {"WPA2", "WPA", "WEP", "None"};
+    QTest::newRow("Wi-Fi encryption") << Bytes(WifiEncryptionItems) << QByteArrayList {"AES", "TKIP", "AES/TKIP"};
 }
 
 void tst_option_lists::shortLists()
@@ -92,23 +85,18 @@ void tst_option_lists::maxChargingDuration()
 
 void tst_option_lists::timeZones()
 {
-    const QByteArrayList items{
-        "UTC-12:00", "UTC-11:00", "UTC-10:00", "UTC-09:30", "UTC-09:00", "UTC-08:00",
-        "UTC-07:00", "UTC-06:00", "UTC-05:00", "UTC-04:00", "UTC-03:30", "UTC-03:00",
-        "UTC-02:00", "UTC-01:00", "UTC+00:00", "UTC+01:00", "UTC+02:00", "UTC+03:00",
-        "UTC+03:30", "UTC+04:00", "UTC+04:30", "UTC+05:00", "UTC+05:30", "UTC+05:45",
-        "UTC+06:00", "UTC+06:30", "UTC+07:00", "UTC+08:00", "UTC+09:00", "UTC+09:30",
-        "UTC+10:00", "UTC+10:30", "UTC+11:00", "UTC+12:00", "UTC+12:45", "UTC+13:00",
-        "UTC+14:00",
+    const QByteArrayList items {
+        "UTC-12:00", "UTC-11:00", "UTC-10:00", "UTC-09:30", "UTC-09:00", "UTC-08:00", "UTC-07:00", "UTC-06:00",
+        "UTC-05:00", "UTC-04:00", "UTC-03:30", "UTC-03:00", "UTC-02:00", "UTC-01:00", "UTC+00:00", "UTC+01:00",
+        "UTC+02:00", "UTC+03:00", "UTC+03:30", "UTC+04:00", "UTC+04:30", "UTC+05:00", "UTC+05:30", "UTC+05:45",
+        "UTC+06:00", "UTC+06:30", "UTC+07:00", "UTC+08:00", "UTC+09:00", "UTC+09:30", "UTC+10:00", "UTC+10:30",
+        "UTC+11:00", "UTC+12:00", "UTC+12:45", "UTC+13:00", "UTC+14:00",
     };
-    const QByteArrayList codes{
-        "-12:00", "-11:00", "-10:00", "-09:30", "-09:00", "-08:00",
-        "-07:00", "-06:00", "-05:00", "-04:00", "-03:30", "-03:00",
-        "-02:00", "-01:00", "+00:00", "+01:00", "+02:00", "+03:00",
-        "+03:30", "+04:00", "+04:30", "+05:00", "+05:30", "+05:45",
-        "+06:00", "+06:30", "+07:00", "+08:00", "+09:00", "+09:30",
-        "+10:00", "+10:30", "+11:00", "+12:00", "+12:45", "+13:00",
-        "+14:00",
+    const QByteArrayList codes {
+        "-12:00", "-11:00", "-10:00", "-09:30", "-09:00", "-08:00", "-07:00", "-06:00", "-05:00", "-04:00",
+        "-03:30", "-03:00", "-02:00", "-01:00", "+00:00", "+01:00", "+02:00", "+03:00", "+03:30", "+04:00",
+        "+04:30", "+05:00", "+05:30", "+05:45", "+06:00", "+06:30", "+07:00", "+08:00", "+09:00", "+09:30",
+        "+10:00", "+10:30", "+11:00", "+12:00", "+12:45", "+13:00", "+14:00",
     };
     QCOMPARE(Bytes(TimeZoneItems), items);
     QCOMPARE(Bytes(TimeZoneCodes), codes);
@@ -122,16 +110,33 @@ void tst_option_lists::timeZones()
 
 void tst_option_lists::configLabels()
 {
-    const QByteArrayList labels{
-        "Model Name:",          "Factory default:",  "Authentication Mode:",
-        "Maximum charging power:", "Maximum charging duration:", "Maximum charging SOC:",
-        "Time Zone:",           "Default language:", "DHCP Client:",
-        "IP address:",          "NetMask Address:",  "Gateway Address:",
-        "APN:",                 "SSID:",             "Password:",
-        "Authentication:",      "Prorocol:",         "Encryption:",
-        "Identity:",            "Phase1:",           "Phase2:",
-        "Back Office:",         "Local list support:", "Offline policy:",
-        "Charge Box ID:",       "Server URL:",
+    const QByteArrayList labels {
+        "Model Name:",
+        "Factory default:",
+        "Authentication Mode:",
+        "Maximum charging power:",
+        "Maximum charging duration:",
+        "Maximum charging SOC:",
+        "Time Zone:",
+        "Default language:",
+        "DHCP Client:",
+        "IP address:",
+        "NetMask Address:",
+        "Gateway Address:",
+        "APN:",
+        "SSID:",
+        "Password:",
+        "Authentication:",
+        "Prorocol:",
+        "Encryption:",
+        "Identity:",
+        "Phase1:",
+        "Phase2:",
+        "Back Office:",
+        "Local list support:",
+        "Offline policy:",
+        "Charge Box ID:",
+        "Server URL:",
     };
     QCOMPARE(Bytes(ConfigLabels), labels);
     QCOMPARE(ConfigLabels[16], AnsiString("Prorocol:"));

@@ -24,10 +24,7 @@ const char* const kTooLong = "Model name string is over the limiation!!";
 // A good name of full length: network option N, cable length 5.
 const AnsiString kFullName = "QVXE25C5ANFBC ";
 
-AnsiString ToStd(const QByteArray& bytes)
-{
-    return AnsiString(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
+AnsiString ToStd(const QByteArray& bytes) { return AnsiString(bytes.constData(), static_cast<size_t>(bytes.size())); }
 
 } // namespace
 
@@ -49,10 +46,10 @@ void tst_model_name_decoder::decode_data()
     QTest::addColumn<int>("networkOption");
     QTest::addColumn<int>("cableLength");
 
-    auto row = [](const char* name, const AnsiString& text, bool accepted, const char* message,
-                  bool complete, int network, int cable) {
-        QTest::newRow(name) << QByteArray::fromStdString(text) << accepted << QByteArray(message)
-                            << complete << network << cable;
+    auto row = [](const char* name, const AnsiString& text, bool accepted, const char* message, bool complete,
+                  int network, int cable) {
+        QTest::newRow(name) << QByteArray::fromStdString(text) << accepted << QByteArray(message) << complete << network
+                            << cable;
     };
 
     // A group is examined only once the text reaches its last position.
@@ -90,10 +87,9 @@ void tst_model_name_decoder::decode_data()
         const char* message;
     };
     const Position positions[] = {
-        {1, "Q", kProduct},   {2, "V", kProduct},        {3, "X", kProduct},
-        {4, "EGJTU", kSafety}, {5, "2", kMaxOutput},     {6, "5", kMaxOutput},
-        {7, "CDEGJU", kConnector}, {8, "34567", kCable}, {9, "ABCDE", kVariation},
-        {10, "AENUW", kNetwork}, {11, "FMN", kRfid},     {12, "B", kCustomization},
+        {1, "Q", kProduct},        {2, "V", kProduct},        {3, "X", kProduct},        {4, "EGJTU", kSafety},
+        {5, "2", kMaxOutput},      {6, "5", kMaxOutput},      {7, "CDEGJU", kConnector}, {8, "34567", kCable},
+        {9, "ABCDE", kVariation},  {10, "AENUW", kNetwork},   {11, "FMN", kRfid},        {12, "B", kCustomization},
         {13, "C", kCustomization}, {14, " ", kCustomization},
     };
     for (const Position& p : positions) {
@@ -111,8 +107,8 @@ void tst_model_name_decoder::decode_data()
             if (p.number == 8 && ok)
                 cable = c - '0';
             QTest::addRow("position %d byte 0x%02x", p.number, byte)
-                << QByteArray::fromStdString(text) << ok << QByteArray(ok ? "" : p.message)
-                << (ok || p.number > 11) << network << cable;
+                << QByteArray::fromStdString(text) << ok << QByteArray(ok ? "" : p.message) << (ok || p.number > 11)
+                << network << cable;
         }
     }
 }

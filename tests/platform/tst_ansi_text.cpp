@@ -43,8 +43,7 @@ void TestAnsiText::toAnsi_data()
     QTest::newRow("Greek") << QString::fromUtf8("Ωmega") << QByteArray("?mega");
     QTest::newRow("Latin Extended-A") << QString(QChar(0x0100)) << QByteArray("?");
     QTest::newRow("CJK") << QString::fromUtf8("站点") << QByteArray("??");
-    QTest::newRow("surrogate pair is one character")
-        << QString::fromUtf8("a\U0001F600b") << QByteArray("a?b");
+    QTest::newRow("surrogate pair is one character") << QString::fromUtf8("a\U0001F600b") << QByteArray("a?b");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
 }
 

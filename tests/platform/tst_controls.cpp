@@ -46,11 +46,10 @@ struct Window {
         button->SetCaption("Press");
         for (const char* item : {"On", "Off", "Auto"})
             combo->AddItem(item);
-        edit->OnChange = [this](TObject* sender) {
-            events << (sender == edit ? "edit:" : "?:") + edit->Text();
-        };
+        edit->OnChange = [this](TObject* sender) { events << (sender == edit ? "edit:" : "?:") + edit->Text(); };
         combo->OnChange = [this](TObject* sender) {
-            events << QString("%1:%2:%3").arg(sender == combo ? "combo" : "?").arg(combo->ItemIndex()).arg(combo->Text());
+            events
+                << QString("%1:%2:%3").arg(sender == combo ? "combo" : "?").arg(combo->ItemIndex()).arg(combo->Text());
         };
         check->OnClick = [this](TObject* sender) {
             events << QString("%1:%2").arg(sender == check ? "check" : "?").arg(check->Checked());
@@ -191,21 +190,35 @@ void TestControls::editAccepts_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("typed beyond max length") << 3 << false << false << false << "12345" << "123";
-    QTest::newRow("pasted beyond max length") << 3 << false << false << true << "abcdef" << "abc";
-    QTest::newRow("typed letters in capitals") << 14 << true << false << false << "qvxe25c" << "QVXE25C";
-    QTest::newRow("fifteenth character refused") << 14 << true << false << false << "qvxe25c5anf0001x" << "QVXE25C5ANF000";
-    QTest::newRow("pasted letters in capitals") << 14 << true << false << true << "qvx" << "QVX";
-    QTest::newRow("typed letters refused") << 3 << false << true << false << "1a2b3" << "123";
-    QTest::newRow("typed sign refused") << 3 << false << true << false << "-1" << "1";
-    QTest::newRow("pasted digit and letter") << 3 << false << true << true << "1a" << "";
-    QTest::newRow("pasted digits") << 3 << false << true << true << "12" << "12";
-    QTest::newRow("paste cut at LF") << 31 << false << false << true << "line1\nline2" << "line1";
-    QTest::newRow("paste cut at CR LF") << 31 << false << false << true << "line1\r\nline2" << "line1";
-    QTest::newRow("paste cut at CR") << 31 << false << false << true << "a\rb" << "a";
+    QTest::newRow("typed beyond max length") << 3 << false << false << false << "12345"
+                                             << "123";
+    QTest::newRow("pasted beyond max length") << 3 << false << false << true << "abcdef"
+                                              << "abc";
+    QTest::newRow("typed letters in capitals") << 14 << true << false << false << "qvxe25c"
+                                               << "QVXE25C";
+    QTest::newRow("fifteenth character refused") << 14 << true << false << false << "qvxe25c5anf0001x"
+                                                 << "QVXE25C5ANF000";
+    QTest::newRow("pasted letters in capitals") << 14 << true << false << true << "qvx"
+                                                << "QVX";
+    QTest::newRow("typed letters refused") << 3 << false << true << false << "1a2b3"
+                                           << "123";
+    QTest::newRow("typed sign refused") << 3 << false << true << false << "-1"
+                                        << "1";
+    QTest::newRow("pasted digit and letter") << 3 << false << true << true << "1a"
+                                             << "";
+    QTest::newRow("pasted digits") << 3 << false << true << true << "12"
+                                   << "12";
+    QTest::newRow("paste cut at LF") << 31 << false << false << true << "line1\nline2"
+                                     << "line1";
+    QTest::newRow("paste cut at CR LF") << 31 << false << false << true << "line1\r\nline2"
+                                        << "line1";
+    QTest::newRow("paste cut at CR") << 31 << false << false << true << "a\rb"
+                                     << "a";
     QTest::newRow("paste cut at NUL") << 31 << false << false << true << QString::fromUtf16(u"a\0b", 3) << "a";
-    QTest::newRow("paste of digits cut at LF") << 3 << false << true << true << "12\nx" << "12";
-    QTest::newRow("nothing else changed") << 31 << false << false << false << "Ab %1 \"x\"" << "Ab %1 \"x\"";
+    QTest::newRow("paste of digits cut at LF") << 3 << false << true << true << "12\nx"
+                                               << "12";
+    QTest::newRow("nothing else changed") << 31 << false << false << false << "Ab %1 \"x\""
+                                          << "Ab %1 \"x\"";
 }
 
 void TestControls::editAccepts()
@@ -250,8 +263,8 @@ namespace {
 struct Pages {
     TForm form;
     TPageControl* control = new TPageControl(&form);
-    TTabSheet* sheets[3] = {new TTabSheet(control, "One"), new TTabSheet(control, "Two"),
-                            new TTabSheet(control, "Three")};
+    TTabSheet* sheets[3]
+        = {new TTabSheet(control, "One"), new TTabSheet(control, "Two"), new TTabSheet(control, "Three")};
 
     Pages()
     {

@@ -31,13 +31,20 @@ void TestErrorDisplay::titleFromExecutablePath_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("Windows path with extension") << "C:/x/StelvorWizard.exe" << "Stelvorwizard";
-    QTest::newRow("no extension, first letter kept") << "/usr/bin/stelvor-wizard" << "stelvor-wizard";
-    QTest::newRow("everything from the first full stop") << "a.b.c" << "a";
-    QTest::newRow("capitals after the first") << "/opt/QVX/EVSE_Tool" << "Evse_tool";
-    QTest::newRow("full stop in a directory") << "/home/x.y/Wizard" << "Wizard";
-    QTest::newRow("one letter") << "/bin/W.exe" << "W";
-    QTest::newRow("starts with a full stop") << "/tmp/.Wizard" << "";
+    QTest::newRow("Windows path with extension") << "C:/x/StelvorWizard.exe"
+                                                 << "Stelvorwizard";
+    QTest::newRow("no extension, first letter kept") << "/usr/bin/stelvor-wizard"
+                                                     << "stelvor-wizard";
+    QTest::newRow("everything from the first full stop") << "a.b.c"
+                                                         << "a";
+    QTest::newRow("capitals after the first") << "/opt/QVX/EVSE_Tool"
+                                              << "Evse_tool";
+    QTest::newRow("full stop in a directory") << "/home/x.y/Wizard"
+                                              << "Wizard";
+    QTest::newRow("one letter") << "/bin/W.exe"
+                                << "W";
+    QTest::newRow("starts with a full stop") << "/tmp/.Wizard"
+                                             << "";
 }
 
 void TestErrorDisplay::titleFromExecutablePath()
@@ -51,17 +58,28 @@ void TestErrorDisplay::fullStop_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "abc" << "abc.";
-    QTest::newRow("digit") << "x9" << "x9.";
-    QTest::newRow("full stop") << "abc." << "abc.";
-    QTest::newRow("exclamation mark") << "abc!" << "abc!";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("closing parenthesis") << "f(x)" << "f(x)";
-    QTest::newRow("hyphen") << "a-" << "a-";
-    QTest::newRow("space") << "a " << "a ";
-    QTest::newRow("slash") << "a/" << "a/.";
-    QTest::newRow("question mark") << "ok?" << "ok?.";
-    QTest::newRow("quote") << "''K''" << "''K''";
+    QTest::newRow("letter") << "abc"
+                            << "abc.";
+    QTest::newRow("digit") << "x9"
+                           << "x9.";
+    QTest::newRow("full stop") << "abc."
+                               << "abc.";
+    QTest::newRow("exclamation mark") << "abc!"
+                                      << "abc!";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("closing parenthesis") << "f(x)"
+                                         << "f(x)";
+    QTest::newRow("hyphen") << "a-"
+                            << "a-";
+    QTest::newRow("space") << "a "
+                           << "a ";
+    QTest::newRow("slash") << "a/"
+                           << "a/.";
+    QTest::newRow("question mark") << "ok?"
+                                   << "ok?.";
+    QTest::newRow("quote") << "''K''"
+                           << "''K''";
     QTest::newRow("letter outside ASCII") << QString::fromUtf8("café") << QString::fromUtf8("café.");
 }
 
@@ -85,8 +103,7 @@ void TestErrorDisplay::errorInHandlerIsShownAndProgramGoesOn_data()
     QTest::addColumn<Thrower>("thrower");
     QTest::addColumn<QString>("text");
     QTest::newRow("Exception") << Thrower([] { throw Exception("Boom"); }) << "Boom.";
-    QTest::newRow("conversion error")
-        << Thrower([] { StrToInt("K"); }) << "''K'' is not a valid integer value.";
+    QTest::newRow("conversion error") << Thrower([] { StrToInt("K"); }) << "''K'' is not a valid integer value.";
     QTest::newRow("message ending in !") << Thrower([] { throw Exception("Stop!"); }) << "Stop!";
     QTest::newRow("not an Exception") << Thrower([] { throw 42; }) << "";
     QTest::newRow("standard exception") << Thrower([] { throw std::runtime_error("disk"); }) << "";
@@ -156,12 +173,18 @@ void TestErrorDisplay::strToIntRefuses_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("letter") << "K" << "''K'' is not a valid integer value";
-    QTest::newRow("empty") << "" << "'''' is not a valid integer value";
-    QTest::newRow("digit and letter") << "1a" << "''1a'' is not a valid integer value";
-    QTest::newRow("decimal point") << "1.5" << "''1.5'' is not a valid integer value";
-    QTest::newRow("sign alone") << "-" << "''-'' is not a valid integer value";
-    QTest::newRow("beyond 32 bits") << "2147483648" << "''2147483648'' is not a valid integer value";
+    QTest::newRow("letter") << "K"
+                            << "''K'' is not a valid integer value";
+    QTest::newRow("empty") << ""
+                           << "'''' is not a valid integer value";
+    QTest::newRow("digit and letter") << "1a"
+                                      << "''1a'' is not a valid integer value";
+    QTest::newRow("decimal point") << "1.5"
+                                   << "''1.5'' is not a valid integer value";
+    QTest::newRow("sign alone") << "-"
+                                << "''-'' is not a valid integer value";
+    QTest::newRow("beyond 32 bits") << "2147483648"
+                                    << "''2147483648'' is not a valid integer value";
 }
 
 void TestErrorDisplay::strToIntRefuses()

@@ -29,8 +29,8 @@ struct BoxLook {
 
 BoxLook lookOf(QMessageBox* box)
 {
-    return {box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-            box->parentWidget() != nullptr, box->isVisible()};
+    return {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->parentWidget() != nullptr,
+            box->isVisible()};
 }
 
 // Clicks the widget as the user's mouse would, through its window: a click
@@ -90,7 +90,7 @@ void TestMessageBox::showsCaptionAndTextWithOneOk()
 
     // The text and the caption are 8-bit text in the ANSI code page.
     ShowMessageBox("Price \x80 5", "Alert!!");
-    QCOMPARE(watcher.boxes().last(), (SeenMessageBox{"Alert!!", QString::fromUtf8("Price € 5"), QMessageBox::NoIcon}));
+    QCOMPARE(watcher.boxes().last(), (SeenMessageBox {"Alert!!", QString::fromUtf8("Price € 5"), QMessageBox::NoIcon}));
 }
 
 void TestMessageBox::returnsOnlyAfterOk()

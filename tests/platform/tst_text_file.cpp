@@ -57,7 +57,7 @@ bool save(const QString& path, const AnsiString& text)
 
 mode_t modeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
     return st.st_mode & 07777;
@@ -74,8 +74,7 @@ void TestTextFile::writesExactBytes_data()
     QTest::newRow("empty") << QByteArray() << QByteArray();
     QTest::newRow("no line end") << QByteArray("SSID:x") << QByteArray("SSID:x");
     QTest::newRow("empty lines") << QByteArray("\n\n") << QByteArray("\r\n\r\n");
-    QTest::newRow("percent and quotes") << QByteArray("Password:100%d \"'\n")
-                                        << QByteArray("Password:100%d \"'\r\n");
+    QTest::newRow("percent and quotes") << QByteArray("Password:100%d \"'\n") << QByteArray("Password:100%d \"'\r\n");
     QTest::newRow("8-bit text") << QByteArray("SSID:Caf\xE9 \x80\xFF\n") << QByteArray("SSID:Caf\xE9 \x80\xFF\r\n");
 }
 
@@ -95,7 +94,7 @@ void TestTextFile::writesExactBytes()
     QVERIFY(writer.Write(text.mid(half).toStdString()));
     QVERIFY(writer.Commit());
     QCOMPARE(readAll(path), bytes);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{kName});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {kName});
 }
 
 void TestTextFile::nextSaveReplacesWholeFile()
@@ -176,7 +175,7 @@ void TestTextFile::failureMidwayKeepsEarlierFile()
         text += "Server URL:ws://example.invalid/ocpp\n";
 
     std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit saved {};
+    struct rlimit saved { };
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     struct rlimit low = saved;
     low.rlim_cur = 4096;
@@ -191,7 +190,7 @@ void TestTextFile::failureMidwayKeepsEarlierFile()
 
     QVERIFY(!ok);
     QCOMPARE(readAll(path), kEarlier);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{kName});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {kName});
 
     // The next save, with room again, succeeds.
     QVERIFY(save(path, "Time zone:8\n"));
@@ -209,7 +208,7 @@ void TestTextFile::uncommittedWriteKeepsEarlierFile()
         QVERIFY(writer.Write("Time zone:8\n"));
     }
     QCOMPARE(readAll(path), kEarlier);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{kName});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {kName});
 }
 
 QTEST_APPLESS_MAIN(TestTextFile)

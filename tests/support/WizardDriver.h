@@ -9,10 +9,7 @@
 namespace Wizard {
 
 // Types a complete model name with the given network option letter.
-inline QString ModelName(char network)
-{
-    return QStringLiteral("QVXE25C5A%1F").arg(QLatin1Char(network));
-}
+inline QString ModelName(char network) { return QStringLiteral("QVXE25C5A%1F").arg(QLatin1Char(network)); }
 
 // Shows the window, types the model name and picks the factory default
 // ("Off" is item 0, "On" item 1), as a user does on the System page.
@@ -28,9 +25,6 @@ inline void Next(TForm1& form) { User::click(form.Next_btn); }
 inline void Back(TForm1& form) { User::click(form.Back_btn); }
 
 // The page whose sheet is shown.
-inline int ShownPage(const TForm1& form)
-{
-    return form.PageControl->currentIndex() + 1;
-}
+inline int ShownPage(const TForm1& form) { return form.PageControl->currentIndex() + 1; }
 
 } // namespace Wizard

@@ -22,7 +22,9 @@ void CollectFocusable(QAccessibleInterface* iface, QList<QPair<QString, QString>
         return;
     const QAccessible::State state = iface->state();
     if (state.focusable && !state.invisible && iface->object())
-        out.append({iface->object()->objectName() + " (" + iface->object()->metaObject()->className() + " in " + (iface->object()->parent() ? iface->object()->parent()->objectName() : QString()) + ")", iface->text(QAccessible::Name)});
+        out.append({iface->object()->objectName() + " (" + iface->object()->metaObject()->className() + " in "
+                        + (iface->object()->parent() ? iface->object()->parent()->objectName() : QString()) + ")",
+                    iface->text(QAccessible::Name)});
     for (int i = 0; i < iface->childCount(); ++i)
         CollectFocusable(iface->child(i), out);
 }
@@ -91,19 +93,32 @@ void TestAccessibility::namesFollowCaptionsAndLabels_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
-    QTest::newRow("model name") << "Edit_ModelName" << "Model Name";
-    QTest::newRow("factory default") << "ComboBox_FactoryDefault" << "Factory Default";
-    QTest::newRow("setting list") << "ComboBox_MaxChargingPower" << "Max. Charging Power(kW)";
-    QTest::newRow("setting edit") << "Edit_SSID" << "SSID";
-    QTest::newRow("masked edit") << "Edit_Password" << "Password";
-    QTest::newRow("identity") << "Edit_Identity" << "Identity";
-    QTest::newRow("phase 2") << "Edit_Phase2" << "Phase2";
-    QTest::newRow("first octet") << "Edit_IP1" << "IP Address 1";
-    QTest::newRow("mask octet") << "Edit_Mask3" << "NetMask Address 3";
-    QTest::newRow("last octet") << "Edit_GW4" << "Gateway Address 4";
-    QTest::newRow("check box") << "CheckBox_Charge_Box_ID" << "Charge Box ID";
-    QTest::newRow("button") << "Save_btn" << "Save Configuration File";
-    QTest::newRow("group") << "GroupBox_StaticIP" << "Static IP Address";
+    QTest::newRow("model name") << "Edit_ModelName"
+                                << "Model Name";
+    QTest::newRow("factory default") << "ComboBox_FactoryDefault"
+                                     << "Factory Default";
+    QTest::newRow("setting list") << "ComboBox_MaxChargingPower"
+                                  << "Max. Charging Power(kW)";
+    QTest::newRow("setting edit") << "Edit_SSID"
+                                  << "SSID";
+    QTest::newRow("masked edit") << "Edit_Password"
+                                 << "Password";
+    QTest::newRow("identity") << "Edit_Identity"
+                              << "Identity";
+    QTest::newRow("phase 2") << "Edit_Phase2"
+                             << "Phase2";
+    QTest::newRow("first octet") << "Edit_IP1"
+                                 << "IP Address 1";
+    QTest::newRow("mask octet") << "Edit_Mask3"
+                                << "NetMask Address 3";
+    QTest::newRow("last octet") << "Edit_GW4"
+                                << "Gateway Address 4";
+    QTest::newRow("check box") << "CheckBox_Charge_Box_ID"
+                               << "Charge Box ID";
+    QTest::newRow("button") << "Save_btn"
+                            << "Save Configuration File";
+    QTest::newRow("group") << "GroupBox_StaticIP"
+                           << "Static IP Address";
 }
 
 void TestAccessibility::namesFollowCaptionsAndLabels()
@@ -129,7 +144,7 @@ void TestAccessibility::messageBoxReadsAsAlert()
         spoken = SpokenTexts(iface);
     };
     Wizard::Next(form);
-    QCOMPARE(boxes.texts(), QStringList{"Please fill the Model Name field !!"});
+    QCOMPARE(boxes.texts(), QStringList {"Please fill the Model Name field !!"});
     QCOMPARE(role, QAccessible::AlertMessage);
     QVERIFY(spoken.contains("Warning"));
     QVERIFY(spoken.contains("Please fill the Model Name field !!"));

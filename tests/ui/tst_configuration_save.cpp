@@ -37,7 +37,7 @@ void WriteEarlierFile(const QString& path, mode_t mode)
 
 mode_t ModeOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     ::stat(QFile::encodeName(path).constData(), &info);
     return info.st_mode & 0777;
 }
@@ -137,7 +137,7 @@ void TestConfigurationSave::fileIsTheOwnersAlone()
     TForm1 form;
     ReachFinish(form);
     User::click(form.Save_btn);
-    QCOMPARE(m_boxes->texts(), QStringList{kSuccess});
+    QCOMPARE(m_boxes->texts(), QStringList {kSuccess});
     QCOMPARE(ModeOf(FilePath()), mode_t(0600));
     QCOMPARE(ReadAll(FilePath()), QByteArray("Model Name:QVXE25C5ANF\r\nFactory default:0\r\n"));
 }
@@ -170,13 +170,13 @@ void TestConfigurationSave::openFailureReported()
     }
 
     User::click(form.Save_btn);
-    QCOMPARE(m_boxes->boxes(), (QList<SeenMessageBox>{{"Warning", kFailure, QMessageBox::NoIcon}}));
+    QCOMPARE(m_boxes->boxes(), (QList<SeenMessageBox> {{"Warning", kFailure, QMessageBox::NoIcon}}));
     QCOMPARE(form.Saved(), 0);
 
     // Done still asks for a save.
     m_boxes->clear();
     Wizard::Next(form);
-    QCOMPARE(m_boxes->texts(), QStringList{"Please Save Configuration file!!"});
+    QCOMPARE(m_boxes->texts(), QStringList {"Please Save Configuration file!!"});
     QVERIFY(form.isVisible());
     if (QFileInfo::exists(sub))
         ::chmod(QFile::encodeName(sub).constData(), 0700);
@@ -191,16 +191,16 @@ void TestConfigurationSave::writeFailureKeepsTheEarlierFile()
         FileSizeLimit limit(8);
         User::click(form.Save_btn);
     }
-    QCOMPARE(m_boxes->texts(), QStringList{kFailure});
+    QCOMPARE(m_boxes->texts(), QStringList {kFailure});
     QCOMPARE(form.Saved(), 0);
     QCOMPARE(ReadAll(FilePath()), kEarlier);
     // No half-written file is left beside it.
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"TavikEVSEConfig"});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"TavikEVSEConfig"});
 
     // Once the disk has room again, Save works.
     m_boxes->clear();
     User::click(form.Save_btn);
-    QCOMPARE(m_boxes->texts(), QStringList{kSuccess});
+    QCOMPARE(m_boxes->texts(), QStringList {kSuccess});
     QCOMPARE(ReadAll(FilePath()), QByteArray("Model Name:QVXE25C5ANF\r\nFactory default:0\r\n"));
 }
 

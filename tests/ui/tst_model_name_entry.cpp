@@ -23,16 +23,26 @@ void TestModelNameEntry::typedNames_data()
     QTest::addColumn<QString>("message"); // the one message typing it shows, if any
     QTest::addColumn<int>("complete");
 
-    QTest::newRow("prefix only from the third character") << "qv" << "" << 0;
-    QTest::newRow("bad prefix") << "QVA" << "Product name is not in the list!!" << 0;
-    QTest::newRow("output needs both digits") << "QVXE2" << "" << 0;
-    QTest::newRow("bad output") << "QVXE26" << "Maximum Output is not in the list!!" << 0;
-    QTest::newRow("bad cable length") << "QVXE25C8" << "Cable Length is not in the list!!" << 0;
-    QTest::newRow("letter for cable length") << "QVXE25CK" << "Cable Length is not in the list!!" << 0;
-    QTest::newRow("variation F refused") << "QVXE25C5F" << "Product Variation is not in the list!!" << 0;
-    QTest::newRow("complete") << "qvxe25c5anf" << "" << 1;
-    QTest::newRow("full length") << "QVXE25C5ANFBC " << "" << 1;
-    QTest::newRow("bad customization") << "QVXE25C5ANFA" << "Customization type is not in the list!!" << 1;
+    QTest::newRow("prefix only from the third character") << "qv"
+                                                          << "" << 0;
+    QTest::newRow("bad prefix") << "QVA"
+                                << "Product name is not in the list!!" << 0;
+    QTest::newRow("output needs both digits") << "QVXE2"
+                                              << "" << 0;
+    QTest::newRow("bad output") << "QVXE26"
+                                << "Maximum Output is not in the list!!" << 0;
+    QTest::newRow("bad cable length") << "QVXE25C8"
+                                      << "Cable Length is not in the list!!" << 0;
+    QTest::newRow("letter for cable length") << "QVXE25CK"
+                                             << "Cable Length is not in the list!!" << 0;
+    QTest::newRow("variation F refused") << "QVXE25C5F"
+                                         << "Product Variation is not in the list!!" << 0;
+    QTest::newRow("complete") << "qvxe25c5anf"
+                              << "" << 1;
+    QTest::newRow("full length") << "QVXE25C5ANFBC "
+                                 << "" << 1;
+    QTest::newRow("bad customization") << "QVXE25C5ANFA"
+                                       << "Customization type is not in the list!!" << 1;
 }
 
 void TestModelNameEntry::typedNames()
@@ -49,7 +59,7 @@ void TestModelNameEntry::typedNames()
     QCOMPARE(form.Edit_ModelName->Text(), typed.toUpper());
     QList<SeenMessageBox> expected;
     if (!message.isEmpty())
-        expected << SeenMessageBox{"Information", message, QMessageBox::NoIcon};
+        expected << SeenMessageBox {"Information", message, QMessageBox::NoIcon};
     QCOMPARE(boxes.boxes(), expected);
     QCOMPARE(form.ModelComplete(), complete);
     QCOMPARE(form.GroupBox_GroupBox_Factory_Setting->Visible(), complete == 1);
@@ -66,14 +76,14 @@ void TestModelNameEntry::badCharacterReportedOnEveryChange()
 
     boxes.clear();
     QTest::keyClick(form.Edit_ModelName, Qt::Key_Backspace);
-    QCOMPARE(boxes.texts(), QStringList{"Cable Length is not in the list!!"});
+    QCOMPARE(boxes.texts(), QStringList {"Cable Length is not in the list!!"});
 
     // Replacing the bad character ends the messages.
     boxes.clear();
     form.Edit_ModelName->setSelection(7, 1);
     User::type(form.Edit_ModelName, "3");
     QCOMPARE(form.Edit_ModelName->Text(), QString("QVXT25C3A"));
-    QCOMPARE(boxes.texts(), QStringList{});
+    QCOMPARE(boxes.texts(), QStringList {});
     QCOMPARE(form.Model().CableLength, 3);
 }
 

@@ -60,13 +60,13 @@ void TestNavigation::routes_data()
     QTest::addColumn<int>("factoryDefault");
     QTest::addColumn<QList<int>>("route");
 
-    QTest::newRow("A") << 'A' << 0 << QList<int>{wpSystem, wpEthernet, wp3G, wpWifi, wpOcpp, wpFinish};
-    QTest::newRow("E") << 'E' << 0 << QList<int>{wpSystem, wpEthernet, wpOcpp, wpFinish};
-    QTest::newRow("U") << 'U' << 0 << QList<int>{wpSystem, wpEthernet, wp3G, wpOcpp, wpFinish};
-    QTest::newRow("W") << 'W' << 0 << QList<int>{wpSystem, wpEthernet, wpWifi, wpOcpp, wpFinish};
-    QTest::newRow("N") << 'N' << 0 << QList<int>{wpSystem, wpFinish};
-    QTest::newRow("A with factory default On") << 'A' << 1 << QList<int>{wpSystem, wpFinish};
-    QTest::newRow("W with factory default On") << 'W' << 1 << QList<int>{wpSystem, wpFinish};
+    QTest::newRow("A") << 'A' << 0 << QList<int> {wpSystem, wpEthernet, wp3G, wpWifi, wpOcpp, wpFinish};
+    QTest::newRow("E") << 'E' << 0 << QList<int> {wpSystem, wpEthernet, wpOcpp, wpFinish};
+    QTest::newRow("U") << 'U' << 0 << QList<int> {wpSystem, wpEthernet, wp3G, wpOcpp, wpFinish};
+    QTest::newRow("W") << 'W' << 0 << QList<int> {wpSystem, wpEthernet, wpWifi, wpOcpp, wpFinish};
+    QTest::newRow("N") << 'N' << 0 << QList<int> {wpSystem, wpFinish};
+    QTest::newRow("A with factory default On") << 'A' << 1 << QList<int> {wpSystem, wpFinish};
+    QTest::newRow("W with factory default On") << 'W' << 1 << QList<int> {wpSystem, wpFinish};
 }
 
 void TestNavigation::routes()
@@ -97,10 +97,14 @@ void TestNavigation::systemPageMessages_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("empty model name") << "" << 0 << "Please fill the Model Name field !!" << "Warning";
-    QTest::newRow("bad model name") << "QVXE25C5G" << 0 << "Product Variation is not in the list!!" << "Information";
-    QTest::newRow("incomplete model name") << "QVXE25C5AE" << 0 << "Please fill the completed Model Name !!" << "Warning";
-    QTest::newRow("no factory default") << "QVXE25C5AEF" << -1 << "Please select Factory Default option !!" << "Warning";
+    QTest::newRow("empty model name") << "" << 0 << "Please fill the Model Name field !!"
+                                      << "Warning";
+    QTest::newRow("bad model name") << "QVXE25C5G" << 0 << "Product Variation is not in the list!!"
+                                    << "Information";
+    QTest::newRow("incomplete model name") << "QVXE25C5AE" << 0 << "Please fill the completed Model Name !!"
+                                           << "Warning";
+    QTest::newRow("no factory default") << "QVXE25C5AEF" << -1 << "Please select Factory Default option !!"
+                                        << "Warning";
 }
 
 void TestNavigation::systemPageMessages()
@@ -121,7 +125,7 @@ void TestNavigation::systemPageMessages()
 
     MessageBoxWatcher boxes;
     Wizard::Next(form);
-    QCOMPARE(boxes.boxes(), (QList<SeenMessageBox>{{caption, message, QMessageBox::NoIcon}}));
+    QCOMPARE(boxes.boxes(), (QList<SeenMessageBox> {{caption, message, QMessageBox::NoIcon}}));
     VerifyOnPage(form, wpSystem);
     QCOMPARE(form.Edit_ModelName->Text(), model);
 }
@@ -135,27 +139,27 @@ void TestNavigation::doneNeedsASaveSinceTheLastBack()
     VerifyOnPage(form, wpFinish);
 
     Wizard::Next(form); // Done before any save
-    QCOMPARE(boxes.texts(), QStringList{"Please Save Configuration file!!"});
+    QCOMPARE(boxes.texts(), QStringList {"Please Save Configuration file!!"});
     QCOMPARE(boxes.boxes().first().title, QString("Warning"));
     VerifyOnPage(form, wpFinish);
     QVERIFY(form.isVisible());
 
     boxes.clear();
     User::click(form.Save_btn);
-    QCOMPARE(boxes.texts(), QStringList{"Save configuration file success!!"});
+    QCOMPARE(boxes.texts(), QStringList {"Save configuration file success!!"});
     QCOMPARE(form.Saved(), 1);
     Wizard::Back(form);
     QCOMPARE(form.Saved(), 0);
     Wizard::Next(form);
     boxes.clear();
     Wizard::Next(form); // Done after a Back
-    QCOMPARE(boxes.texts(), QStringList{"Please Save Configuration file!!"});
+    QCOMPARE(boxes.texts(), QStringList {"Please Save Configuration file!!"});
     QVERIFY(form.isVisible());
 
     boxes.clear();
     User::click(form.Save_btn);
     Wizard::Next(form); // Done
-    QCOMPARE(boxes.texts(), QStringList{"Save configuration file success!!"});
+    QCOMPARE(boxes.texts(), QStringList {"Save configuration file success!!"});
     QVERIFY(!form.isVisible());
 }
 

@@ -63,18 +63,19 @@ void TestOctetEntry::typing_data()
     QTest::addColumn<QStringList>("messages");
 
     const QString warning = "Please input range from 0~255!!";
-    QTest::newRow("192 moves on") << "Edit_IP1" << "192"
-                                  << QStringList{"Edit_IP1", "Edit_IP1", "Edit_IP2"} << QStringList{};
-    QTest::newRow("099 stays") << "Edit_IP1" << "099"
-                               << QStringList{"Edit_IP1", "Edit_IP1", "Edit_IP1"} << QStringList{};
-    QTest::newRow("300 warns once and stays") << "Edit_Mask2" << "300"
-                                              << QStringList{"Edit_Mask2", "Edit_Mask2", "Edit_Mask2"}
-                                              << QStringList{warning};
-    QTest::newRow("255 in the last octet") << "Edit_GW4" << "255"
-                                           << QStringList{"Edit_GW4", "Edit_GW4", "Edit_GW4"} << QStringList{};
-    QTest::newRow("fourth digit refused") << "Edit_GW1" << "0123"
-                                          << QStringList{"Edit_GW1", "Edit_GW1", "Edit_GW1", "Edit_GW1"}
-                                          << QStringList{};
+    QTest::newRow("192 moves on") << "Edit_IP1"
+                                  << "192" << QStringList {"Edit_IP1", "Edit_IP1", "Edit_IP2"} << QStringList {};
+    QTest::newRow("099 stays") << "Edit_IP1"
+                               << "099" << QStringList {"Edit_IP1", "Edit_IP1", "Edit_IP1"} << QStringList {};
+    QTest::newRow("300 warns once and stays")
+        << "Edit_Mask2"
+        << "300" << QStringList {"Edit_Mask2", "Edit_Mask2", "Edit_Mask2"} << QStringList {warning};
+    QTest::newRow("255 in the last octet")
+        << "Edit_GW4"
+        << "255" << QStringList {"Edit_GW4", "Edit_GW4", "Edit_GW4"} << QStringList {};
+    QTest::newRow("fourth digit refused")
+        << "Edit_GW1"
+        << "0123" << QStringList {"Edit_GW1", "Edit_GW1", "Edit_GW1", "Edit_GW1"} << QStringList {};
 }
 
 void TestOctetEntry::typing()
@@ -107,9 +108,8 @@ void TestOctetEntry::focusFollowsTheChain()
         visited << FocusName();
         QTest::keyClicks(QApplication::focusWidget(), "100");
     }
-    const QStringList chain = {"Edit_IP1", "Edit_IP2", "Edit_IP3", "Edit_IP4",
-                               "Edit_Mask1", "Edit_Mask2", "Edit_Mask3", "Edit_Mask4",
-                               "Edit_GW1", "Edit_GW2", "Edit_GW3", "Edit_GW4"};
+    const QStringList chain = {"Edit_IP1",   "Edit_IP2",   "Edit_IP3", "Edit_IP4", "Edit_Mask1", "Edit_Mask2",
+                               "Edit_Mask3", "Edit_Mask4", "Edit_GW1", "Edit_GW2", "Edit_GW3",   "Edit_GW4"};
     QCOMPARE(visited, chain);
     QCOMPARE(QApplication::focusWidget(), form.Edit_GW4);
 }

@@ -48,116 +48,177 @@ void TestPageChecks::firstMissingValue_data()
     };
 
     // System page
-    row("system: nothing ticked", wpSystem, [](TForm1&) {}, "", "");
-    row("system: authentication mode", wpSystem, [](TForm1& f) { Tick(f.CheckBox_Authentication_Mode); },
+    row(
+        "system: nothing ticked", wpSystem, [](TForm1&) {}, "", "");
+    row(
+        "system: authentication mode", wpSystem, [](TForm1& f) { Tick(f.CheckBox_Authentication_Mode); },
         "Please select Authentication Mode !!", warning);
-    row("system: only the first of two", wpSystem, [](TForm1& f) {
-        Tick(f.CheckBox_Max_Charging_Duration);
-        Tick(f.CheckBox_Max_Charging_Power);
-    }, "Please select Max. Charging Power !!", warning);
-    row("system: SOC", wpSystem, [](TForm1& f) { Tick(f.CheckBox_Max_Charging_SOC); },
+    row(
+        "system: only the first of two", wpSystem,
+        [](TForm1& f) {
+            Tick(f.CheckBox_Max_Charging_Duration);
+            Tick(f.CheckBox_Max_Charging_Power);
+        },
+        "Please select Max. Charging Power !!", warning);
+    row(
+        "system: SOC", wpSystem, [](TForm1& f) { Tick(f.CheckBox_Max_Charging_SOC); },
         "Please select Max. Charging SOC !!", warning);
-    row("system: time zone", wpSystem, [](TForm1& f) { Tick(f.CheckBox_Time_Zone); },
-        "Please select Time Zone !!", warning);
-    row("system: last of six", wpSystem, [](TForm1& f) {
-        for (int r = srAuthenticationMode; r <= srDefaultLanguage; ++r)
-            Tick(f.Settings()[size_t(r)].Check);
-        for (int r = srAuthenticationMode; r < srDefaultLanguage; ++r)
-            User::pick(f.Settings()[size_t(r)].Choice, 0);
-    }, "Please select Default Language !!", warning);
-    row("system: all chosen", wpSystem, [](TForm1& f) {
-        for (int r = srAuthenticationMode; r <= srDefaultLanguage; ++r) {
-            Tick(f.Settings()[size_t(r)].Check);
-            User::pick(f.Settings()[size_t(r)].Choice, 0);
-        }
-    }, "", "");
+    row(
+        "system: time zone", wpSystem, [](TForm1& f) { Tick(f.CheckBox_Time_Zone); }, "Please select Time Zone !!",
+        warning);
+    row(
+        "system: last of six", wpSystem,
+        [](TForm1& f) {
+            for (int r = srAuthenticationMode; r <= srDefaultLanguage; ++r)
+                Tick(f.Settings()[size_t(r)].Check);
+            for (int r = srAuthenticationMode; r < srDefaultLanguage; ++r)
+                User::pick(f.Settings()[size_t(r)].Choice, 0);
+        },
+        "Please select Default Language !!", warning);
+    row(
+        "system: all chosen", wpSystem,
+        [](TForm1& f) {
+            for (int r = srAuthenticationMode; r <= srDefaultLanguage; ++r) {
+                Tick(f.Settings()[size_t(r)].Check);
+                User::pick(f.Settings()[size_t(r)].Choice, 0);
+            }
+        },
+        "", "");
 
     // Ethernet page
-    row("ethernet: DHCP unticked, octets empty", wpEthernet, [](TForm1&) {}, "", "");
-    row("ethernet: no DHCP mode", wpEthernet, [](TForm1& f) { Tick(f.CheckBox_DHCP_Client); },
+    row(
+        "ethernet: DHCP unticked, octets empty", wpEthernet, [](TForm1&) {}, "", "");
+    row(
+        "ethernet: no DHCP mode", wpEthernet, [](TForm1& f) { Tick(f.CheckBox_DHCP_Client); },
         "Please Select DHCP mode!!", alert);
-    row("ethernet: DHCP on, octets empty", wpEthernet, [](TForm1& f) {
-        Tick(f.CheckBox_DHCP_Client);
-        User::pick(f.ComboBox_DHCPClient, 0);
-    }, "", "");
-    row("ethernet: static, nothing filled", wpEthernet, [](TForm1& f) {
-        Tick(f.CheckBox_DHCP_Client);
-        User::pick(f.ComboBox_DHCPClient, 1);
-    }, "Please fill the IP address!!", alert);
-    row("ethernet: one mask octet empty", wpEthernet, [](TForm1& f) {
-        Tick(f.CheckBox_DHCP_Client);
-        User::pick(f.ComboBox_DHCPClient, 1);
-        FillOctets(f, 0, 7);
-    }, "Please fill the Mask address!!", alert);
-    row("ethernet: gateway empty", wpEthernet, [](TForm1& f) {
-        Tick(f.CheckBox_DHCP_Client);
-        User::pick(f.ComboBox_DHCPClient, 1);
-        FillOctets(f, 0, 11);
-    }, "Please fill the Gateway address!!", alert);
-    row("ethernet: static, all filled", wpEthernet, [](TForm1& f) {
-        Tick(f.CheckBox_DHCP_Client);
-        User::pick(f.ComboBox_DHCPClient, 1);
-        FillOctets(f, 0, 12);
-    }, "", "");
+    row(
+        "ethernet: DHCP on, octets empty", wpEthernet,
+        [](TForm1& f) {
+            Tick(f.CheckBox_DHCP_Client);
+            User::pick(f.ComboBox_DHCPClient, 0);
+        },
+        "", "");
+    row(
+        "ethernet: static, nothing filled", wpEthernet,
+        [](TForm1& f) {
+            Tick(f.CheckBox_DHCP_Client);
+            User::pick(f.ComboBox_DHCPClient, 1);
+        },
+        "Please fill the IP address!!", alert);
+    row(
+        "ethernet: one mask octet empty", wpEthernet,
+        [](TForm1& f) {
+            Tick(f.CheckBox_DHCP_Client);
+            User::pick(f.ComboBox_DHCPClient, 1);
+            FillOctets(f, 0, 7);
+        },
+        "Please fill the Mask address!!", alert);
+    row(
+        "ethernet: gateway empty", wpEthernet,
+        [](TForm1& f) {
+            Tick(f.CheckBox_DHCP_Client);
+            User::pick(f.ComboBox_DHCPClient, 1);
+            FillOctets(f, 0, 11);
+        },
+        "Please fill the Gateway address!!", alert);
+    row(
+        "ethernet: static, all filled", wpEthernet,
+        [](TForm1& f) {
+            Tick(f.CheckBox_DHCP_Client);
+            User::pick(f.ComboBox_DHCPClient, 1);
+            FillOctets(f, 0, 12);
+        },
+        "", "");
 
     // 3G page
-    row("3G: APN empty", wp3G, [](TForm1& f) { Tick(f.CheckBox_APN); }, "Please fill APN!!", alert);
-    row("3G: APN of blanks", wp3G, [](TForm1& f) {
-        Tick(f.CheckBox_APN);
-        User::type(f.Edit_APN, "  ");
-    }, "", "");
+    row(
+        "3G: APN empty", wp3G, [](TForm1& f) { Tick(f.CheckBox_APN); }, "Please fill APN!!", alert);
+    row(
+        "3G: APN of blanks", wp3G,
+        [](TForm1& f) {
+            Tick(f.CheckBox_APN);
+            User::type(f.Edit_APN, "  ");
+        },
+        "", "");
 
     // Wi-Fi page
-    row("wifi: SSID before password", wpWifi, [](TForm1& f) {
-        Tick(f.CheckBox_SSID);
-        Tick(f.CheckBox_Password);
-    }, "Please fill SSID!!", alert);
-    row("wifi: SSID of blanks passes, password missing", wpWifi, [](TForm1& f) {
-        Tick(f.CheckBox_SSID);
-        User::type(f.Edit_SSID, " ");
-        Tick(f.CheckBox_Password);
-    }, "Please fill Password!!", alert);
-    row("wifi: authentication", wpWifi, [](TForm1& f) { Tick(f.CheckBox_Authentication); },
+    row(
+        "wifi: SSID before password", wpWifi,
+        [](TForm1& f) {
+            Tick(f.CheckBox_SSID);
+            Tick(f.CheckBox_Password);
+        },
+        "Please fill SSID!!", alert);
+    row(
+        "wifi: SSID of blanks passes, password missing", wpWifi,
+        [](TForm1& f) {
+            Tick(f.CheckBox_SSID);
+            User::type(f.Edit_SSID, " ");
+            Tick(f.CheckBox_Password);
+        },
+        "Please fill Password!!", alert);
+    row(
+        "wifi: authentication", wpWifi, [](TForm1& f) { Tick(f.CheckBox_Authentication); },
         "Please Select Authentication method!!", alert);
-    row("wifi: protocol", wpWifi, [](TForm1& f) { Tick(f.CheckBox_Protocol); },
-        "Please Select Protocol type!!", alert);
-    row("wifi: encryption", wpWifi, [](TForm1& f) { Tick(f.CheckBox_Encryption); },
-        "Please Select Encryption method!!", alert);
-    row("wifi: WPA-EAP unticked, identity empty", wpWifi, [](TForm1& f) {
-        Tick(f.CheckBox_Authentication);
-        User::pick(f.ComboBox_Authentication, 1);
-        Tick(f.CheckBox_Authentication);
-    }, "Please fill Identity!!", alert);
-    row("wifi: 802.1x, phase 1 empty", wpWifi, [](TForm1& f) {
-        Tick(f.CheckBox_Authentication);
-        User::pick(f.ComboBox_Authentication, 2);
-        User::type(f.Edit_Identity, "user");
-    }, "Please fill Phase1!!", alert);
-    row("wifi: 802.1x, phase 2 empty", wpWifi, [](TForm1& f) {
-        Tick(f.CheckBox_Authentication);
-        User::pick(f.ComboBox_Authentication, 2);
-        User::type(f.Edit_Identity, "user");
-        User::type(f.Edit_Phase1, "PEAP");
-    }, "Please fill Phase2!!", alert);
-    row("wifi: WPA-PSK needs no identity", wpWifi, [](TForm1& f) {
-        Tick(f.CheckBox_Authentication);
-        User::pick(f.ComboBox_Authentication, 0);
-    }, "", "");
+    row(
+        "wifi: protocol", wpWifi, [](TForm1& f) { Tick(f.CheckBox_Protocol); }, "Please Select Protocol type!!", alert);
+    row(
+        "wifi: encryption", wpWifi, [](TForm1& f) { Tick(f.CheckBox_Encryption); }, "Please Select Encryption method!!",
+        alert);
+    row(
+        "wifi: WPA-EAP unticked, identity empty", wpWifi,
+        [](TForm1& f) {
+            Tick(f.CheckBox_Authentication);
+            User::pick(f.ComboBox_Authentication, 1);
+            Tick(f.CheckBox_Authentication);
+        },
+        "Please fill Identity!!", alert);
+    row(
+        "wifi: 802.1x, phase 1 empty", wpWifi,
+        [](TForm1& f) {
+            Tick(f.CheckBox_Authentication);
+            User::pick(f.ComboBox_Authentication, 2);
+            User::type(f.Edit_Identity, "user");
+        },
+        "Please fill Phase1!!", alert);
+    row(
+        "wifi: 802.1x, phase 2 empty", wpWifi,
+        [](TForm1& f) {
+            Tick(f.CheckBox_Authentication);
+            User::pick(f.ComboBox_Authentication, 2);
+            User::type(f.Edit_Identity, "user");
+            User::type(f.Edit_Phase1, "PEAP");
+        },
+        "Please fill Phase2!!", alert);
+    row(
+        "wifi: WPA-PSK needs no identity", wpWifi,
+        [](TForm1& f) {
+            Tick(f.CheckBox_Authentication);
+            User::pick(f.ComboBox_Authentication, 0);
+        },
+        "", "");
 
     // OCPP page
-    row("ocpp: back office", wpOcpp, [](TForm1& f) { Tick(f.CheckBox_Back_Office); },
+    row(
+        "ocpp: back office", wpOcpp, [](TForm1& f) { Tick(f.CheckBox_Back_Office); },
         "Please Select Back Office type!!", alert);
-    row("ocpp: local list", wpOcpp, [](TForm1& f) { Tick(f.CheckBox_Local_List_Support); },
+    row(
+        "ocpp: local list", wpOcpp, [](TForm1& f) { Tick(f.CheckBox_Local_List_Support); },
         "Please Select Local List Support type!!", alert);
-    row("ocpp: offline policy", wpOcpp, [](TForm1& f) { Tick(f.CheckBox_Offline_Policy); },
+    row(
+        "ocpp: offline policy", wpOcpp, [](TForm1& f) { Tick(f.CheckBox_Offline_Policy); },
         "Please Select Offline Policy type!!", alert);
-    row("ocpp: charge box id", wpOcpp, [](TForm1& f) { Tick(f.CheckBox_Charge_Box_ID); },
-        "Please fill Charge Box ID!!", alert);
-    row("ocpp: server url after the lists", wpOcpp, [](TForm1& f) {
-        Tick(f.CheckBox_Server_URL);
-        Tick(f.CheckBox_Offline_Policy);
-        User::pick(f.ComboBox_OfflinePolicy, 3);
-    }, "Please fill Server URL!!", alert);
+    row(
+        "ocpp: charge box id", wpOcpp, [](TForm1& f) { Tick(f.CheckBox_Charge_Box_ID); }, "Please fill Charge Box ID!!",
+        alert);
+    row(
+        "ocpp: server url after the lists", wpOcpp,
+        [](TForm1& f) {
+            Tick(f.CheckBox_Server_URL);
+            Tick(f.CheckBox_Offline_Policy);
+            User::pick(f.ComboBox_OfflinePolicy, 3);
+        },
+        "Please fill Server URL!!", alert);
 }
 
 void TestPageChecks::firstMissingValue()
@@ -183,10 +244,10 @@ void TestPageChecks::firstMissingValue()
     Wizard::Next(form);
 
     if (message.isEmpty()) {
-        QCOMPARE(boxes.boxes(), QList<SeenMessageBox>{});
+        QCOMPARE(boxes.boxes(), QList<SeenMessageBox> {});
         QCOMPARE(form.Step(), route[route.indexOf(page) + 1]);
     } else {
-        QCOMPARE(boxes.boxes(), (QList<SeenMessageBox>{{caption, message, QMessageBox::NoIcon}}));
+        QCOMPARE(boxes.boxes(), (QList<SeenMessageBox> {{caption, message, QMessageBox::NoIcon}}));
         QCOMPARE(form.Step(), page);
         QCOMPARE(Wizard::ShownPage(form), page);
         QCOMPARE(ComposeConfiguration(form.ReadConfigValues()), entriesBefore);

@@ -18,9 +18,9 @@ struct Designed {
     const char* parent;
     int left, top, width, height;
     const char* text;
-    int maxLength;  // edits only
+    int maxLength; // edits only
     int settings;
-    int tabOrder;   // among the parent's focusable children; -1 for labels
+    int tabOrder; // among the parent's focusable children; -1 for labels
 };
 
 const Designed kLayout[] = {
@@ -40,12 +40,17 @@ const Designed kLayout[] = {
     {"ComboBox_MaxChargingSOC", "TComboBox", "GroupBox_SysSetting", 250, 120, 180, 27, "", 0, None, 3},
     {"ComboBox_TimeZone", "TComboBox", "GroupBox_SysSetting", 250, 153, 180, 27, "", 0, None, 4},
     {"ComboBox_DefaultLanguage", "TComboBox", "GroupBox_SysSetting", 250, 187, 180, 27, "", 0, None, 5},
-    {"CheckBox_Authentication_Mode", "TCheckBox", "GroupBox_SysSetting", 17, 27, 223, 20, "Authentication Mode", 0, None, 6},
-    {"CheckBox_Max_Charging_Power", "TCheckBox", "GroupBox_SysSetting", 17, 59, 220, 20, "Max. Charging Power(kW)", 0, None, 7},
-    {"CheckBox_Max_Charging_Duration", "TCheckBox", "GroupBox_SysSetting", 17, 91, 227, 20, "Max. Charging Duration(Min)", 0, None, 8},
-    {"CheckBox_Max_Charging_SOC", "TCheckBox", "GroupBox_SysSetting", 17, 125, 227, 20, "Max. Charging SOC", 0, None, 9},
+    {"CheckBox_Authentication_Mode", "TCheckBox", "GroupBox_SysSetting", 17, 27, 223, 20, "Authentication Mode", 0,
+     None, 6},
+    {"CheckBox_Max_Charging_Power", "TCheckBox", "GroupBox_SysSetting", 17, 59, 220, 20, "Max. Charging Power(kW)", 0,
+     None, 7},
+    {"CheckBox_Max_Charging_Duration", "TCheckBox", "GroupBox_SysSetting", 17, 91, 227, 20,
+     "Max. Charging Duration(Min)", 0, None, 8},
+    {"CheckBox_Max_Charging_SOC", "TCheckBox", "GroupBox_SysSetting", 17, 125, 227, 20, "Max. Charging SOC", 0, None,
+     9},
     {"CheckBox_Time_Zone", "TCheckBox", "GroupBox_SysSetting", 17, 157, 227, 20, "Time Zone", 0, None, 10},
-    {"CheckBox_Default_Language", "TCheckBox", "GroupBox_SysSetting", 17, 190, 192, 20, "Default Language", 0, None, 11},
+    {"CheckBox_Default_Language", "TCheckBox", "GroupBox_SysSetting", 17, 190, 192, 20, "Default Language", 0, None,
+     11},
     // Ethernet page
     {"ComboBox_DHCPClient", "TComboBox", "Ethernet_sheet", 143, 13, 145, 27, "", 0, None, 0},
     {"GroupBox_StaticIP", "TGroupBox", "Ethernet_sheet", 16, 46, 385, 131, "Static IP Address", 0, None, 1},
@@ -212,10 +217,14 @@ void TestWizardLayout::controls()
 void TestWizardLayout::pages()
 {
     TForm1 form;
-    const QStringList names = {"System_sheet", "Ethernet_sheet", "Network_Wifi_TabSheet",
+    const QStringList names = {"System_sheet",     "Ethernet_sheet",  "Network_Wifi_TabSheet",
                                "Network_3G_sheet", "Auth_OCPP_sheet", "End_TabSheet"};
-    const QStringList captions = {"System", "Ethernet Setting", "Wi-Fi Network Setting",
-                                  "3G Network Setting", "OCPP Authentication Setting", "Finish Setting"};
+    const QStringList captions = {"System",
+                                  "Ethernet Setting",
+                                  "Wi-Fi Network Setting",
+                                  "3G Network Setting",
+                                  "OCPP Authentication Setting",
+                                  "Finish Setting"};
     QCOMPARE(form.PageControl->PageCount(), 6);
     for (int i = 0; i < 6; ++i) {
         QCOMPARE(form.PageControl->Page(i)->objectName(), names[i]);
@@ -300,18 +309,27 @@ void TestWizardLayout::systemPageTabOrder()
         User::click(form.Settings()[size_t(row)].Check);
 
     form.Edit_ModelName->setFocus();
-    QStringList visited{FocusName()};
+    QStringList visited {FocusName()};
     for (int i = 0; i < 15; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << FocusName();
     }
-    const QStringList expected = {
-        "Edit_ModelName", "ComboBox_FactoryDefault",
-        "ComboBox_AuthenticationMode", "ComboBox_MaxChargingPower", "ComboBox_MaxChargingDuration",
-        "ComboBox_MaxChargingSOC", "ComboBox_TimeZone", "ComboBox_DefaultLanguage",
-        "CheckBox_Authentication_Mode", "CheckBox_Max_Charging_Power", "CheckBox_Max_Charging_Duration",
-        "CheckBox_Max_Charging_SOC", "CheckBox_Time_Zone", "CheckBox_Default_Language",
-        "Next_btn", "PageControl"};
+    const QStringList expected = {"Edit_ModelName",
+                                  "ComboBox_FactoryDefault",
+                                  "ComboBox_AuthenticationMode",
+                                  "ComboBox_MaxChargingPower",
+                                  "ComboBox_MaxChargingDuration",
+                                  "ComboBox_MaxChargingSOC",
+                                  "ComboBox_TimeZone",
+                                  "ComboBox_DefaultLanguage",
+                                  "CheckBox_Authentication_Mode",
+                                  "CheckBox_Max_Charging_Power",
+                                  "CheckBox_Max_Charging_Duration",
+                                  "CheckBox_Max_Charging_SOC",
+                                  "CheckBox_Time_Zone",
+                                  "CheckBox_Default_Language",
+                                  "Next_btn",
+                                  "PageControl"};
     QCOMPARE(visited, expected);
     QVERIFY(boxes.boxes().isEmpty());
 }

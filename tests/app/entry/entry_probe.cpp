@@ -27,11 +27,16 @@ bool gWindowShown = false;
 QString IconName(QMessageBox::Icon icon)
 {
     switch (icon) {
-    case QMessageBox::NoIcon: return "none";
-    case QMessageBox::Information: return "information";
-    case QMessageBox::Warning: return "warning";
-    case QMessageBox::Critical: return "critical";
-    case QMessageBox::Question: return "question";
+    case QMessageBox::NoIcon:
+        return "none";
+    case QMessageBox::Information:
+        return "information";
+    case QMessageBox::Warning:
+        return "warning";
+    case QMessageBox::Critical:
+        return "critical";
+    case QMessageBox::Question:
+        return "question";
     }
     return "?";
 }

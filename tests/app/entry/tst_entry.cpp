@@ -22,10 +22,10 @@ void TestEntry::run_data()
 
     // The error display's caption is the executable's name by the title rule.
     QTest::newRow("Exception while building the window")
-        << "throw-exception" << QStringList{"entry_probe\tBoom.\tcritical"} << "no";
+        << "throw-exception" << QStringList {"entry_probe\tBoom.\tcritical"} << "no";
     QTest::newRow("other object thrown while building the window")
-        << "throw-other" << QStringList{"entry_probe\t\tcritical"} << "no";
-    QTest::newRow("window closed") << "close-window" << QStringList{} << "yes";
+        << "throw-other" << QStringList {"entry_probe\t\tcritical"} << "no";
+    QTest::newRow("window closed") << "close-window" << QStringList {} << "yes";
 }
 
 void TestEntry::run()
