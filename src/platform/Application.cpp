@@ -36,8 +36,11 @@ TApplication::TApplication(int& argc, char** argv)
 
 TApplication::~TApplication()
 {
-    for (auto it = FForms.rbegin(); it != FForms.rend(); ++it)
-        delete *it;
+    // The forms go in the reverse order of their making.
+    while (!FForms.empty()) {
+        delete FForms.back();
+        FForms.pop_back();
+    }
 }
 
 void TApplication::Initialize() { QApplication::setApplicationName(Title()); }

@@ -21,7 +21,8 @@ bool TTextFileWriter::Open()
 bool TTextFileWriter::Write(const AnsiString& text)
 {
     QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(text.size() + text.size() / 16 + 2));
+    const auto size = static_cast<qsizetype>(text.size());
+    bytes.reserve(size + size / 16 + 2);
     for (char c : text) {
         if (c == '\n')
             bytes.append('\r');

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs clang-tidy (checks in .clang-tidy) over the program's and the tools'
+# sources, using the compile commands of a build directory. Any finding fails.
+#   check-tidy.sh [BUILD_DIR]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build}"
+cd "$root"
+mapfile -t files < <(git ls-files 'src/*.cpp' 'tools/*.cpp')
+printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet
