@@ -165,12 +165,12 @@ std::string Encode(const QString& text)
     return out;
 }
 
-// A text value: encoded, then cut at its first CR or LF.
+// A text value: encoded, then cut at its first CR, LF or NUL.
 std::string Value(const QString& text)
 {
     std::string value = Encode(text);
     for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\r' || value[i] == '\n') {
+        if (value[i] == '\r' || value[i] == '\n' || value[i] == '\0') {
             value.resize(i);
             break;
         }
@@ -421,9 +421,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (show)
         std::fprintf(stderr, "%s\n", shown.c_str());
 
-    // Lines, each ended by LF; no CR anywhere, no LF inside a line.
+    // Lines, each ended by LF; no CR anywhere, no LF inside a line, and no
+    // NUL that would end the text early for a reader.
     FUZZ_CHECK(!text.empty() && text.back() == '\n', shown);
     FUZZ_CHECK(text.find('\r') == std::string::npos, shown);
+    FUZZ_CHECK(text.find('\0') == std::string::npos, shown);
 
     // Each line starts with a label, in strictly increasing label order.
     std::vector<int> labels;
