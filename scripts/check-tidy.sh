@@ -7,4 +7,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
 cd "$root"
 mapfile -t files < <(git ls-files 'src/*.cpp' 'tools/*.cpp')
-printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet
+# Findings fail the run; the counts of warnings it suppressed in Qt's
+# headers are noise and are dropped.
+printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2> >(grep -v -E 'warnings? generated\.$' >&2)
