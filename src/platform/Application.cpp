@@ -58,10 +58,9 @@ void TApplication::Run()
 {
     if (!FMainForm)
         return;
-    if (!FIcon.isNull()) {
+    // The task bar's icon; each window carries its own.
+    if (!FIcon.isNull())
         QApplication::setWindowIcon(FIcon);
-        FMainForm->setWindowIcon(FIcon);
-    }
     FMainForm->show();
     QApplication::exec();
 }
