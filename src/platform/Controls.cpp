@@ -2,6 +2,9 @@
 
 #include "ErrorDisplay.h"
 
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QValidator>
 
 void FireEvent(const TNotifyEvent& handler, TObject* sender)
@@ -95,12 +98,35 @@ void TEdit::SetNumbersOnly(bool on)
     setValidator(new SingleLineValidator(FUpperCase, FNumbersOnly, this));
 }
 
+namespace {
+
+// An editable drop-down builds a default completer with its proxy models and
+// popup list when it gets its line edit, unless the line edit already has a
+// completer. These drop-downs complete nothing, so each line edit borrows this
+// one for the moment it is attached and gives it back at once: one completer
+// for the program instead of one built and thrown away per drop-down.
+QCompleter* BorrowedCompleter()
+{
+    static QPointer<QCompleter> completer;
+    if (!completer)
+        completer = new QCompleter(QCoreApplication::instance());
+    return completer;
+}
+
+} // namespace
+
 TComboBox::TComboBox(QWidget* parent)
     : TControlOf(parent)
 {
-    setEditable(true);
+    // Made editable by giving it its line edit, rather than with setEditable():
+    // the popup list is then built when it is first needed, and built for an
+    // editable drop-down from the start.
+    auto* edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    edit->setCompleter(BorrowedCompleter());
+    setLineEdit(edit);
+    edit->setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
-    setCompleter(nullptr);
     lineEdit()->setValidator(new SingleLineValidator(false, false, lineEdit()));
     connect(this, &QComboBox::activated, this, [this] { FireEvent(OnChange, this); });
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -4,6 +4,7 @@
 #include "platform/Controls.h"
 #include "support/UserActions.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QtTest>
@@ -15,6 +16,7 @@ private slots:
     void comboChangesOnUserPickOnly();
     void comboTypedTextChoosesExactMatchOrNone();
     void comboEmptyIndexEmptiesText();
+    void comboListLooksAsEditableDropDownsDo();
     void checkBoxClickOnEveryStateChange();
     void buttonClickWhenPressed();
     void editAccepts_data();
@@ -123,6 +125,7 @@ void TestControls::comboTypedTextChoosesExactMatchOrNone()
     User::erase(w.combo->lineEdit());
     User::type(w.combo, "Of");
     QCOMPARE(w.combo->ItemIndex(), -1);
+    QCOMPARE(w.combo->Text(), QString("Of")); // nothing completes a beginning
     User::type(w.combo, "f");
     QCOMPARE(w.events.last(), QString("combo:1:Off"));
     QCOMPARE(w.combo->ItemIndex(), 1);
@@ -151,6 +154,35 @@ void TestControls::comboEmptyIndexEmptiesText()
     w.combo->Clear();
     QCOMPARE(w.combo->ItemCount(), 0);
     QCOMPARE(w.combo->Text(), QString());
+}
+
+// The drop-down gets its line edit without setEditable(); its list must still
+// open and look as an editable drop-down's does.
+void TestControls::comboListLooksAsEditableDropDownsDo()
+{
+    Window w;
+    QComboBox reference(&w.form);
+    reference.setEditable(true);
+    reference.addItems({"On", "Off", "Auto"});
+    reference.setGeometry(w.combo->geometry().translated(0, 100));
+    User::showWindow(&w.form);
+    QVERIFY(w.combo->isEditable());
+    QCOMPARE(w.combo->completer(), nullptr);
+
+    // The open list as the user sees it; a null picture if it never showed.
+    auto openList = [](QComboBox* combo) {
+        combo->showPopup();
+        QWidget* list = combo->view()->window();
+        const QImage image = QTest::qWaitForWindowExposed(list) ? list->grab().toImage() : QImage();
+        combo->hidePopup();
+        return image;
+    };
+    const QImage ours = openList(w.combo);
+    const QImage theirs = openList(&reference);
+    QVERIFY(!ours.isNull());
+    QCOMPARE(ours, theirs);
+    QCOMPARE(w.combo->itemDelegate()->metaObject()->className(), reference.itemDelegate()->metaObject()->className());
+    QCOMPARE(w.combo->view()->verticalScrollBarPolicy(), reference.view()->verticalScrollBarPolicy());
 }
 
 void TestControls::checkBoxClickOnEveryStateChange()
