@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Runs clang-tidy (checks in .clang-tidy) over the program's and the tools'
-# sources, using the compile commands of a build directory. Any finding fails.
+# Runs clang-tidy (checks in .clang-tidy) over the program's, the tools' and
+# the tests' sources, using the compile commands of a build directory. Any finding fails.
 #   check-tidy.sh [BUILD_DIR]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
 cd "$root"
-mapfile -t files < <(git ls-files 'src/*.cpp' 'tools/*.cpp')
+mapfile -t files < <(git ls-files 'src/*.cpp' 'tools/*.cpp' 'tests/*.cpp')
 # Findings fail the run; the counts of warnings it suppressed in Qt's
 # headers are noise and are dropped.
 printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2> >(grep -v -E 'warnings? generated\.$' >&2)

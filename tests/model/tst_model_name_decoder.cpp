@@ -102,7 +102,7 @@ void tst_model_name_decoder::decode_data()
             // the fields from its position on untouched.
             int network = ok || p.number > 10 ? 'N' : 0;
             if (p.number == 10 && ok)
-                network = c;
+                network = static_cast<unsigned char>(c);
             int cable = ok || p.number > 8 ? 5 : 0;
             if (p.number == 8 && ok)
                 cable = c - '0';

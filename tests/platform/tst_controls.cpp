@@ -173,7 +173,7 @@ void TestControls::comboListLooksAsEditableDropDownsDo()
     auto openList = [](QComboBox* combo) {
         combo->showPopup();
         QWidget* list = combo->view()->window();
-        const QImage image = QTest::qWaitForWindowExposed(list) ? list->grab().toImage() : QImage();
+        QImage image = QTest::qWaitForWindowExposed(list) ? list->grab().toImage() : QImage();
         combo->hidePopup();
         return image;
     };

@@ -116,9 +116,9 @@ void TestErrorDisplay::errorInHandlerIsShownAndProgramGoesOn()
 
     TForm form;
     form.SetClientSize(200, 100);
-    TButton* button = new TButton(&form);
+    auto* button = new TButton(&form);
     button->SetBounds(10, 10, 100, 30);
-    TEdit* edit = new TEdit(&form);
+    auto* edit = new TEdit(&form);
     edit->SetBounds(10, 50, 100, 24);
     User::showWindow(&form);
 

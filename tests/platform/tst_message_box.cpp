@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <utility>
+
 class TestMessageBox : public QObject {
     Q_OBJECT
 private slots:
@@ -45,8 +47,8 @@ void clickThroughWindow(QWidget* widget)
 // were open at that moment.
 class AnswerBox : public QObject {
 public:
-    AnswerBox(const QString& title, QStringList& log)
-        : FTitle(title)
+    AnswerBox(QString title, QStringList& log)
+        : FTitle(std::move(title))
         , FLog(log)
     {
         connect(&FTimer, &QTimer::timeout, this, [this] {
@@ -113,7 +115,7 @@ void TestMessageBox::windowStaysUsableWhileBoxIsOpen()
 {
     TForm form;
     form.SetClientSize(200, 100);
-    TButton* button = new TButton(&form);
+    auto* button = new TButton(&form);
     button->SetBounds(10, 10, 100, 30);
     button->SetCaption("Next");
     User::showWindow(&form);

@@ -43,7 +43,7 @@ void TestPageChecks::firstMissingValue_data()
 
     const QString warning = "Warning";
     const QString alert = "Alert!!";
-    auto row = [](const char* name, int page, Setup setup, const QString& message, const QString& caption) {
+    auto row = [](const char* name, int page, const Setup& setup, const QString& message, const QString& caption) {
         QTest::newRow(name) << page << setup << message << caption;
     };
 
