@@ -100,8 +100,8 @@ void TEdit::SetNumbersOnly(bool on)
 
 namespace {
 
-// An editable drop-down builds a default completer with its proxy models and
-// popup list when it gets its line edit, unless the line edit already has a
+// An editable drop-down builds a default completer, with proxy models of its
+// own, when it gets its line edit, unless the line edit already has a
 // completer. These drop-downs complete nothing, so each line edit borrows this
 // one for the moment it is attached and gives it back at once: one completer
 // for the program instead of one built and thrown away per drop-down.
@@ -122,7 +122,7 @@ TComboBox::TComboBox(QWidget* parent)
     // the popup list is then built when it is first needed, and built for an
     // editable drop-down from the start.
     auto* edit = new QLineEdit(this);
-    edit->setPalette(palette());
+    edit->setPalette(palette()); // as setEditable() would
     edit->setCompleter(BorrowedCompleter());
     setLineEdit(edit);
     edit->setCompleter(nullptr);
