@@ -101,6 +101,7 @@ public:
 private:
     void WireEvents();
     void OctetChange(int octet);
+    void SetAllSettingsEnabled(bool enabled);
 
     int32_t FStep = 0;
     int32_t FOctetValue = 0;

@@ -110,31 +110,24 @@ void TForm1::ResetSettingPages(int enable)
     UpdateIdentityGroup();
 }
 
-void TForm1::EnableAllSettings()
+// Opens or locks every setting. The value controls keep the state their check
+// boxes gave them.
+void TForm1::SetAllSettingsEnabled(bool enabled)
 {
-    GroupBox_SysSetting->Show();
+    GroupBox_SysSetting->setVisible(enabled);
+    const int enable = enabled ? 1 : 0;
     for (int row = srAuthenticationMode; row <= srDhcpClient; ++row)
-        EnableSettingCheck(static_cast<TSettingRowId>(row), 1);
-    SetEnabledAll(OctetEdits(), true);
-    Edit_Identity->SetEnabled(true);
-    Edit_Phase1->SetEnabled(true);
-    Edit_Phase2->SetEnabled(true);
+        EnableSettingCheck(static_cast<TSettingRowId>(row), enable);
+    SetEnabledAll(OctetEdits(), enabled);
+    Edit_Identity->SetEnabled(enabled);
+    Edit_Phase1->SetEnabled(enabled);
+    Edit_Phase2->SetEnabled(enabled);
     for (int row = srWifiAuthentication; row <= srApn; ++row)
-        EnableSettingCheck(static_cast<TSettingRowId>(row), 1);
+        EnableSettingCheck(static_cast<TSettingRowId>(row), enable);
 }
 
-void TForm1::DisableAllSettings()
-{
-    GroupBox_SysSetting->Hide();
-    for (int row = srAuthenticationMode; row <= srDhcpClient; ++row)
-        EnableSettingCheck(static_cast<TSettingRowId>(row), 0);
-    SetEnabledAll(OctetEdits(), false);
-    Edit_Identity->SetEnabled(false);
-    Edit_Phase1->SetEnabled(false);
-    Edit_Phase2->SetEnabled(false);
-    for (int row = srWifiAuthentication; row <= srApn; ++row)
-        EnableSettingCheck(static_cast<TSettingRowId>(row), 0);
-}
+void TForm1::EnableAllSettings() { SetAllSettingsEnabled(true); }
+void TForm1::DisableAllSettings() { SetAllSettingsEnabled(false); }
 
 void TForm1::ApplyFactoryDefault()
 {
