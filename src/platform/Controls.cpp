@@ -127,9 +127,9 @@ TComboBox::TComboBox(QWidget* parent)
     setLineEdit(edit);
     edit->setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
-    lineEdit()->setValidator(new SingleLineValidator(false, false, lineEdit()));
+    edit->setValidator(new SingleLineValidator(false, false, edit));
     connect(this, &QComboBox::activated, this, [this] { FireEvent(OnChange, this); });
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
         UserEditedText(text);
         FireEvent(OnChange, this);
     });
