@@ -17,9 +17,6 @@ AnsiString IntToAnsi(int value) { return std::to_string(value); }
 
 namespace {
 
-constexpr int kFactoryDefaultOn = 1;
-constexpr int kDhcpOff = 1;
-
 // The codes written for the SOC choices, by position.
 const char* const kSocCodes[] = {"0", "80", "100"};
 

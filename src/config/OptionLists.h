@@ -30,6 +30,13 @@ extern const OptionList WifiProtocolItems;
 extern const OptionList WifiEncryptionItems;
 extern const OptionList ConfigLabels; // the 26 line labels, in file order
 
+// Positions of the choices the program acts on.
+constexpr int kFactoryDefaultOff = 0; // in FactoryDefaultItems
+constexpr int kFactoryDefaultOn = 1;
+constexpr int kDhcpOn = 0; // in DhcpClientItems
+constexpr int kDhcpOff = 1;
+constexpr int kWifiPsk = 0; // in WifiAuthenticationItems
+
 // Positions in ConfigLabels.
 enum ConfigLabel {
     lblModelName,

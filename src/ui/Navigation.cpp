@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int kFactoryDefaultOff = 0;
-constexpr int kFactoryDefaultOn = 1;
-
 // The page after `page` for a unit with the given network option, factory
 // default "Off". Only pages on that unit's route are asked about.
 int NextPage(int page, char network)

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kDhcpOff = 1;
-
 const char* const kSystemCaption = "Warning";
 const char* const kPageCaption = "Alert!!";
 

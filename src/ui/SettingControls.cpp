@@ -39,10 +39,6 @@ TSettingsTable MakeSettingsTable(const TWizardControls& c)
 
 namespace {
 
-constexpr int kFactoryDefaultOff = 0;
-constexpr int kDhcpOn = 0;
-constexpr int kWifiPsk = 0;
-
 // Empties a drop-down and fills it with its option list, nothing chosen.
 // The items go in with one insertion rather than one per item: the duration
 // list alone has 256.
