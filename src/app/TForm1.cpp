@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "ui/AccessibleNames.h"
+#include "ui/FileOpening.h"
 
 TForm1* Form1 = nullptr;
 
@@ -26,6 +27,11 @@ TForm1::TForm1(TApplication* /*owner: the application destroys its forms*/)
     PageControl->SetActivePageIndex(0);
     SetCaption(QStringLiteral("DC Stelvor Configuration Wizard"));
     setWindowIcon(WizardIcon());
+
+    // Without an opened file, Save writes this name in the working directory.
+    FSavePath = QStringLiteral("TavikEVSEConfig");
+    // Ctrl+O and dropping a file open one; the window gets no new control.
+    AddFileOpening(*this);
 }
 
 TForm1::~TForm1() = default;

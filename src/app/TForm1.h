@@ -90,6 +90,14 @@ public:
     bool WriteConfiguration();
     TConfigValues ReadConfigValues() const;
 
+    // Opening a configuration file: a file without problems is applied to
+    // the window as a technician would have entered it, and later saves go
+    // back to it. A file with problems changes nothing; a box lists them.
+    bool OpenConfigurationFile(const QString& path);
+    void ApplyConfigValues(const TConfigValues& values);
+    // Where Save writes.
+    QString SavePath() const { return FSavePath; }
+
     // The wizard's state, for reading.
     int Step() const { return FStep; }
     int Saved() const { return FSaved; }
@@ -111,6 +119,7 @@ private:
     TModelInfo FModel;
 
     TSettingsTable FSettings;
+    QString FSavePath;
 };
 
 // The one wizard window while the program runs.

@@ -15,3 +15,9 @@ AnsiString JoinAnsi(const AnsiString& first, const AnsiString& second);
 
 // An integer as "%i" formats it: a minus sign when negative, then the digits.
 AnsiString IntToAnsi(int value);
+
+// An edit's text as a value: 8-bit, cut at its first CR, LF or NUL. The
+// window's edits never hold these; a record made elsewhere is cut as the
+// edits cut pasted text, so that a value can never add a line to the file or
+// end it. A text counts as present when something is left after the cut.
+AnsiString TextValue(const QString& text);

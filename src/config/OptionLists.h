@@ -65,4 +65,5 @@ enum ConfigLabel {
     lblOfflinePolicy,
     lblChargeBoxId,
     lblServerUrl,
+    kConfigLabelCount
 };

@@ -6,8 +6,6 @@
 
 namespace {
 
-const char* const kConfigFileName = "TavikEVSEConfig";
-
 TConfigChoice ChoiceOf(const TCheckBox* check, const TComboBox* combo)
 {
     return {check->State() == cbChecked, combo->ItemIndex()};
@@ -72,7 +70,7 @@ void TForm1::Save_btnClick(TObject*)
 {
     // The file under its own name is replaced only once the whole new text
     // is on disk: a failure leaves the earlier file as it was.
-    FConfigFile = std::make_unique<TTextFileWriter>(QString::fromLatin1(kConfigFileName));
+    FConfigFile = std::make_unique<TTextFileWriter>(FSavePath);
     if (!FConfigFile->Open()) {
         FConfigFile.reset();
         ReportSaveFailure();

@@ -1,0 +1,18 @@
+#pragma once
+// The subcommands of stelvor-config. Each adds itself, with its options, to
+// the command line; when it is the one given, it runs and sets the exit code.
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+struct TToolContext {
+    std::ostream& Out;
+    std::ostream& Err;
+    int ExitCode = 0;
+};
+
+enum TExitCode { kExitOk = 0, kExitErrors = 1, kExitUsage = 2 };
+
+void AddCheckCommand(CLI::App& app, TToolContext& context);
+void AddShowCommand(CLI::App& app, TToolContext& context);

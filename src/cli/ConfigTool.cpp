@@ -1,0 +1,29 @@
+#include "ConfigTool.h"
+
+#include "Commands.h"
+
+#ifndef STELVOR_VERSION
+#define STELVOR_VERSION "unknown"
+#endif
+
+int RunConfigTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    TToolContext context{out, err};
+    CLI::App app("Checks, explains and makes configuration files (TavikEVSEConfig) of DC Stelvor chargers.",
+                 "stelvor-config");
+    app.set_version_flag("--version", "stelvor-config " STELVOR_VERSION);
+    app.require_subcommand(1);
+    app.footer("Run 'stelvor-config COMMAND --help' for the options of a command.\n"
+               "Exit status: 0 all is well, 1 a file has errors, 2 a wrong command line.");
+
+    AddCheckCommand(app, context);
+    AddShowCommand(app, context);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e, out, err);
+        return code == 0 ? kExitOk : kExitUsage;
+    }
+    return context.ExitCode;
+}

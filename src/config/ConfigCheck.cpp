@@ -1,0 +1,175 @@
+#include "ConfigCheck.h"
+
+#include "model/NetworkPages.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+namespace {
+
+// What is wrong with a URL, in its first words: Qt's error text goes on
+// to repeat the URL part by part.
+QString UrlProblem(const QUrl& url)
+{
+    if (url.isValid())
+        return QStringLiteral("it names no host");
+    const QString error = url.errorString();
+    return error.left(error.indexOf(QLatin1Char(';'))).toLower();
+}
+
+class Warner {
+public:
+    explicit Warner(TConfigReading& reading)
+        : R(reading)
+        , V(reading.Values)
+    {
+    }
+
+    void ServerUrl()
+    {
+        if (!V.ServerUrl.Ticked)
+            return;
+        const QUrl url(V.ServerUrl.Text, QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || url.host().isEmpty())
+            Warn(lblServerUrl, "the server URL does not parse as a URL: " + ToAnsi(UrlProblem(url)));
+        else if (scheme != QLatin1String("ws") && scheme != QLatin1String("wss"))
+            Warn(lblServerUrl, "the server URL is not a ws:// or wss:// address, which is what the charger speaks");
+        else if (scheme == QLatin1String("ws"))
+            Warn(lblServerUrl, "the connection to the back office is not encrypted (ws://); use wss:// where the "
+                               "back office offers it");
+    }
+
+    void Wifi()
+    {
+        if (V.Ssid.Ticked) {
+            const qsizetype bytes = V.Ssid.Text.toUtf8().size();
+            if (bytes > 32)
+                Warn(lblSsid, "the SSID takes " + std::to_string(bytes)
+                                  + " bytes as UTF-8; a Wi-Fi network name has at most 32");
+        }
+        const bool psk = V.WifiAuthentication.Ticked && V.WifiAuthentication.Index == kWifiPsk;
+        if (psk && V.Password.Ticked) {
+            const qsizetype length = V.Password.Text.size();
+            if (length < 8 || length > 63)
+                Warn(lblPassword, "a WPA pre-shared key has 8 to 63 characters; this password has "
+                                      + std::to_string(length),
+                     lblWifiAuthentication);
+        }
+    }
+
+    void StaticAddress()
+    {
+        if (!V.DhcpClient.Ticked || V.DhcpClient.Index != kDhcpOff)
+            return;
+        // Only addresses read without errors are looked at.
+        for (const TOctetTexts* octets : {&V.IpAddress, &V.NetMask, &V.Gateway}) {
+            if ((*octets)[0].isEmpty())
+                return;
+        }
+        const uint32_t address = Number(V.IpAddress);
+        const uint32_t mask = Number(V.NetMask);
+        const uint32_t gateway = Number(V.Gateway);
+        // A mask is a run of ones followed by zeros.
+        const bool contiguous = std::countl_one(mask) + std::countr_zero(mask) >= 32;
+        if (!contiguous)
+            Warn(lblNetMask, "the network mask " + Dotted(mask) + " is not a run of ones followed by zeros");
+
+        if (gateway == address)
+            Warn(lblGateway, "the gateway is the unit's own address", lblIpAddress);
+        else if ((gateway & mask) != (address & mask))
+            Warn(lblGateway, "the gateway " + Dotted(gateway) + " is outside the subnet of " + Dotted(address) + "/"
+                                 + Dotted(mask),
+                 lblIpAddress);
+
+        // Point-to-point links (/31, /32) have no network or broadcast address.
+        if (contiguous && std::countl_one(mask) <= 30) {
+            if ((address & ~mask) == 0)
+                Warn(lblIpAddress, Dotted(address) + " is the network address of its subnet, not a unit's",
+                     lblNetMask);
+            else if ((address | mask) == 0xFFFFFFFFu)
+                Warn(lblIpAddress, Dotted(address) + " is the broadcast address of its subnet, not a unit's",
+                     lblNetMask);
+        }
+    }
+
+    // Settings for a network page the unit does not have.
+    void NetworkPages()
+    {
+        if (V.ModelName.isEmpty() || R.LineOf[lblModelName] == 0)
+            return;
+        const char option = R.Model.NetworkOption;
+        const TNetworkPages pages = NetworkPagesOf(option);
+        const AnsiString unit = "the unit's network option " + AnsiString(1, option) + " ("
+            + NetworkPagesText(pages) + ")";
+        Unused(!pages.Ethernet, lblDhcpClient, lblGateway, unit + " has no Ethernet; these settings are not used");
+        Unused(!pages.Cellular, lblApn, lblApn, unit + " has no 3G; this setting is not used");
+        Unused(!pages.Wifi, lblSsid, lblPhase2, unit + " has no Wi-Fi; these settings are not used");
+        Unused(!pages.Any(), lblBackOffice, lblServerUrl,
+               unit + " has no network to reach a back office; these settings are not used");
+    }
+
+private:
+    static uint32_t Number(const TOctetTexts& octets)
+    {
+        uint32_t number = 0;
+        for (const QString& octet : octets)
+            number = (number << 8) | octet.toUInt();
+        return number;
+    }
+
+    static AnsiString Dotted(uint32_t number)
+    {
+        return std::to_string(number >> 24) + "." + std::to_string((number >> 16) & 0xFF) + "."
+            + std::to_string((number >> 8) & 0xFF) + "." + std::to_string(number & 0xFF);
+    }
+
+    // One warning, on the first line of the group the file has.
+    void Unused(bool unused, int first, int last, const AnsiString& message)
+    {
+        if (!unused)
+            return;
+        int line = 0;
+        int label = -1;
+        for (int l = first; l <= last; ++l) {
+            const int at = R.LineOf[size_t(l)];
+            if (at != 0 && (line == 0 || at < line)) {
+                line = at;
+                label = l;
+            }
+        }
+        if (line != 0)
+            R.Problems.push_back({TConfigProblem::Warning, line, label, lblModelName, message});
+    }
+
+    void Warn(int label, AnsiString message, int otherLabel = -1)
+    {
+        R.Problems.push_back({TConfigProblem::Warning, R.LineOf[size_t(label)], label, otherLabel, std::move(message)});
+    }
+
+    TConfigReading& R;
+    const TConfigValues& V;
+};
+
+} // namespace
+
+void AddConfigWarnings(TConfigReading& reading)
+{
+    Warner warner(reading);
+    warner.ServerUrl();
+    warner.Wifi();
+    warner.StaticAddress();
+    warner.NetworkPages();
+    std::stable_sort(reading.Problems.begin(), reading.Problems.end(),
+                     [](const TConfigProblem& a, const TConfigProblem& b) { return a.Line < b.Line; });
+}
+
+TConfigReading CheckConfiguration(std::string_view bytes)
+{
+    TConfigReading reading = ReadConfiguration(bytes);
+    AddConfigWarnings(reading);
+    return reading;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// What a configuration file holds, in words: the model name position by
+// position, and each setting as the wizard shows it.
+
+#include "ConfigReader.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <vector>
+
+struct TModelPart {
+    QString Positions; // "1-3", "8"
+    QString Name; // "cable length"
+    QString Letters; // as they stand in the model name
+    QString Meaning; // what the wizard makes of them, if anything
+};
+
+struct TSettingShown {
+    int Label = 0;
+    int Line = 0;
+    QString Name; // the label without its colon
+    QString Code; // as the file holds it
+    QString Shown; // as the wizard shows it
+    bool Secret = false;
+};
+
+struct TConfigExplanation {
+    QString ModelName;
+    std::vector<TModelPart> ModelParts;
+    QString NetworkOption;
+    QStringList NetworkPages;
+    int CableLengthMetres = 0;
+    QString FactoryDefault; // "Off" or "On"
+    std::vector<TSettingShown> Settings; // in the file's label order
+};
+
+// For a file read without errors.
+TConfigExplanation ExplainConfiguration(const TConfigReading& reading);
+
+// The mask that stands for a secret.
+inline const QString kSecretMask = QStringLiteral("********");
+
+// As text for a person, and as JSON for programs. Secrets are masked unless
+// `showSecrets`.
+QString ExplanationText(const TConfigExplanation& explanation, bool showSecrets);
+QJsonObject ExplanationJson(const TConfigExplanation& explanation, bool showSecrets);

@@ -1,0 +1,49 @@
+#pragma once
+// What each line of the configuration file holds: where its value sits in the
+// value record, when it is written and how a choice is coded. Composing and
+// reading the file both go by this one table, so that what is written is
+// exactly what can be read back.
+
+#include "ConfigValues.h"
+#include "OptionLists.h"
+
+#include <array>
+
+enum class TFieldKind {
+    ModelName, // the model name's text, written when it is not empty
+    FactoryDefault, // the factory default's position, always written
+    Choice, // a ticked drop-down with a choice, written as its position's code
+    Text, // a ticked edit's text, written when it is not empty
+    Address, // four octet texts joined by dots, written with "DHCP Client:1"
+    IdentityText, // an identity edit's text, written when the Wi-Fi authentication calls for it
+};
+
+struct TConfigField {
+    ConfigLabel Label;
+    TFieldKind Kind;
+    // Choice and FactoryDefault: the drop-down's list, and the code written
+    // for a position in it.
+    const OptionList* Items = nullptr;
+    AnsiString (*Code)(int position) = nullptr;
+    // Where the value sits in the record; one of these is set.
+    int TConfigValues::*Number = nullptr;
+    TConfigChoice TConfigValues::*Choice = nullptr;
+    TConfigText TConfigValues::*Text = nullptr;
+    QString TConfigValues::*Plain = nullptr;
+    TOctetTexts TConfigValues::*Octets = nullptr;
+    // Texts: the most characters the wizard's edit takes.
+    int MaxLength = 0;
+};
+
+// One row per label, in label order.
+extern const std::array<TConfigField, kConfigLabelCount> ConfigFields;
+
+// The position in the field's list whose code is the given text, or -1.
+int PositionOfCode(const TConfigField& field, const AnsiString& code);
+
+// The most characters each of the wizard's edits takes.
+constexpr int kModelNameMaxLength = 14;
+constexpr int kWifiTextMaxLength = 31; // SSID, password, identity, APN
+constexpr int kChargeBoxIdMaxLength = 20;
+constexpr int kServerUrlMaxLength = 255;
+constexpr int kOctetMaxLength = 3;

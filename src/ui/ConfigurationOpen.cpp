@@ -1,0 +1,129 @@
+// Opening a configuration file: read it, and apply it to the window as a
+// technician would have entered it.
+
+#include "app/TForm1.h"
+#include "config/ConfigReader.h"
+#include "platform/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The first problems are listed, and a count of the rest.
+constexpr int kProblemsListed = 10;
+
+void Refuse(const QString& path, const QString& why)
+{
+    ShowMessageBoxWide(QStringLiteral("The file cannot be opened:\n%1\n\n%2").arg(QDir::toNativeSeparators(path), why),
+                       QStringLiteral("Warning"), QMessageBox::NoIcon);
+}
+
+QString ProblemList(const TConfigProblems& problems)
+{
+    QStringList lines;
+    for (const TConfigProblem& problem : problems) {
+        if (lines.size() == kProblemsListed)
+            break;
+        const QString where = problem.Line > 0 ? QStringLiteral("Line %1: ").arg(problem.Line) : QString();
+        lines.append(where + FromAnsi(problem.Message));
+    }
+    const qsizetype rest = qsizetype(problems.size()) - lines.size();
+    if (rest == 1)
+        lines.append(QStringLiteral("and 1 more problem."));
+    else if (rest > 1)
+        lines.append(QStringLiteral("and %1 more problems.").arg(rest));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void SetChoice(TCheckBox* check, TComboBox* combo, const TConfigChoice& choice)
+{
+    // The check box's own handler enables or disables the drop-down.
+    check->SetChecked(choice.Ticked);
+    combo->SetItemIndex(choice.Ticked ? choice.Index : -1);
+}
+
+void SetText(TCheckBox* check, TEdit* edit, const TConfigText& text)
+{
+    check->SetChecked(text.Ticked);
+    edit->SetText(text.Ticked ? text.Text : QString());
+}
+
+} // namespace
+
+bool TForm1::OpenConfigurationFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Refuse(path, file.errorString());
+        return false;
+    }
+    if (file.size() > kMaxConfigFileSize) {
+        Refuse(path, QStringLiteral("It is far larger than any configuration file."));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        Refuse(path, file.errorString());
+        return false;
+    }
+    const TConfigReading reading = ReadConfiguration(std::string_view(bytes.constData(), size_t(bytes.size())));
+    if (reading.HasErrors()) {
+        Refuse(path, ProblemList(reading.Problems));
+        return false;
+    }
+    ApplyConfigValues(reading.Values);
+    FSavePath = QFileInfo(path).absoluteFilePath();
+    return true;
+}
+
+void TForm1::ApplyConfigValues(const TConfigValues& v)
+{
+    // Typing the model name decodes it, so the pages that follow are the
+    // unit's.
+    Edit_ModelName->SetText(v.ModelName);
+    ComboBox_FactoryDefault->SetItemIndex(v.FactoryDefault);
+
+    SetChoice(CheckBox_Authentication_Mode, ComboBox_AuthenticationMode, v.AuthenticationMode);
+    SetChoice(CheckBox_Max_Charging_Power, ComboBox_MaxChargingPower, v.MaxChargingPower);
+    SetChoice(CheckBox_Max_Charging_Duration, ComboBox_MaxChargingDuration, v.MaxChargingDuration);
+    SetChoice(CheckBox_Max_Charging_SOC, ComboBox_MaxChargingSOC, v.MaxChargingSoc);
+    SetChoice(CheckBox_Time_Zone, ComboBox_TimeZone, v.TimeZone);
+    SetChoice(CheckBox_Default_Language, ComboBox_DefaultLanguage, v.DefaultLanguage);
+
+    SetChoice(CheckBox_DHCP_Client, ComboBox_DHCPClient, v.DhcpClient);
+    const auto octets = OctetEdits();
+    const bool staticAddress = v.DhcpClient.Ticked && v.DhcpClient.Index == kDhcpOff;
+    for (size_t i = 0; i < 4; ++i) {
+        octets[i]->SetText(staticAddress ? v.IpAddress[i] : QString());
+        octets[i + 4]->SetText(staticAddress ? v.NetMask[i] : QString());
+        octets[i + 8]->SetText(staticAddress ? v.Gateway[i] : QString());
+    }
+
+    SetText(CheckBox_APN, Edit_APN, v.Apn);
+
+    SetText(CheckBox_SSID, Edit_SSID, v.Ssid);
+    SetText(CheckBox_Password, Edit_Password, v.Password);
+    SetChoice(CheckBox_Authentication, ComboBox_Authentication, v.WifiAuthentication);
+    SetChoice(CheckBox_Protocol, ComboBox_Protocol, v.WifiProtocol);
+    SetChoice(CheckBox_Encryption, ComboBox_Encryption, v.WifiEncryption);
+    Edit_Identity->SetText(v.Identity);
+    Edit_Phase1->SetText(v.Phase1);
+    Edit_Phase2->SetText(v.Phase2);
+
+    SetChoice(CheckBox_Back_Office, ComboBox_BackOffice, v.BackOffice);
+    SetChoice(CheckBox_Local_List_Support, ComboBox_LocalListSupport, v.LocalListSupport);
+    SetChoice(CheckBox_Offline_Policy, ComboBox_OfflinePolicy, v.OfflinePolicy);
+    SetText(CheckBox_Charge_Box_ID, Edit_ChargeBoxID, v.ChargeBoxId);
+    SetText(CheckBox_Server_URL, Edit_ServerURL, v.ServerUrl);
+
+    UpdateStaticIpGroup();
+    UpdateIdentityGroup();
+
+    // What is shown now has not been saved.
+    FSaved = 0;
+    FStep = wpSystem;
+    ShowWizardPage(wpSystem);
+    Edit_ModelName->SetFocus();
+}

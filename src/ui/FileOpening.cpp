@@ -1,0 +1,82 @@
+#include "FileOpening.h"
+
+#include "app/TForm1.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QShortcut>
+
+namespace {
+
+// The one local file a drag carries, or nothing.
+QString DraggedFile(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1)
+        return {};
+    const QUrl url = mime->urls().constFirst();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+class TFileDropWatcher : public QObject {
+public:
+    explicit TFileDropWatcher(TForm1& form)
+        : QObject(&form)
+        , FForm(form)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::DragEnter) {
+            auto* drag = static_cast<QDragEnterEvent*>(event);
+            if (DraggedFile(drag->mimeData()).isEmpty())
+                return QObject::eventFilter(watched, event);
+            drag->acceptProposedAction();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QString file = DraggedFile(drop->mimeData());
+            if (file.isEmpty())
+                return QObject::eventFilter(watched, event);
+            drop->acceptProposedAction();
+            FForm.OpenConfigurationFile(file);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TForm1& FForm;
+};
+
+} // namespace
+
+void ChooseFileToOpen(TForm1& form)
+{
+    const QString start = QFileInfo(form.SavePath()).absolutePath();
+    const QString file = QFileDialog::getOpenFileName(&form, QStringLiteral("Open Configuration File"), start,
+                                                      QStringLiteral("Configuration files (TavikEVSEConfig *.cfg);;"
+                                                                     "All files (*)"));
+    if (!file.isEmpty())
+        form.OpenConfigurationFile(file);
+}
+
+void AddFileOpening(TForm1& form)
+{
+    auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), &form);
+    QObject::connect(open, &QShortcut::activated, &form, [&form] { ChooseFileToOpen(form); });
+    // A file dropped anywhere on the window opens, also over an edit that
+    // would otherwise take the file's name as text.
+    form.setAcceptDrops(true);
+    auto* watcher = new TFileDropWatcher(form);
+    form.installEventFilter(watcher);
+    for (QWidget* child : form.findChildren<QWidget*>()) {
+        if (child->acceptDrops())
+            child->installEventFilter(watcher);
+    }
+}
