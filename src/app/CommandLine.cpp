@@ -38,7 +38,8 @@ TWizardCommandLine ParseWizardCommandLine(const QStringList& arguments)
     TWizardCommandLine result;
     const bool parsed = parser.parse(arguments);
     if (parsed && parser.isSet(help)) {
-        Print(stdout, parser.helpText()
+        Print(stdout,
+              parser.helpText()
                   + QStringLiteral("\nExit status: 0 when the window was closed, 2 for a wrong command line.\n"));
         result.Quit = true;
         return result;

@@ -38,8 +38,9 @@ int RunCheck(const TCheckOptions& options, TToolContext& context)
 void AddCheckCommand(CLI::App& app, TToolContext& context)
 {
     auto options = std::make_shared<TCheckOptions>();
-    CLI::App* check = app.add_subcommand("check", "Check configuration files: every error, and warnings for what a "
-                                                  "charger will likely reject.");
+    CLI::App* check = app.add_subcommand("check",
+                                         "Check configuration files: every error, and warnings for what a "
+                                         "charger will likely reject.");
     check->add_option("FILE", options->Files, "A configuration file")->required();
     check->add_flag("--strict", options->Strict, "Count warnings as errors");
     check->footer("Prints each problem as FILE:LINE: error: message (or warning:) on standard error.\n"

@@ -8,7 +8,7 @@
 
 int RunConfigTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
-    TToolContext context{out, err};
+    TToolContext context {out, err};
     CLI::App app("Checks, explains and makes configuration files (TavikEVSEConfig) of DC Stelvor chargers.",
                  "stelvor-config");
     app.set_version_flag("--version", "stelvor-config " STELVOR_VERSION);

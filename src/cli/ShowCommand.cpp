@@ -45,8 +45,9 @@ int RunShow(const TShowOptions& options, TToolContext& context)
 void AddShowCommand(CLI::App& app, TToolContext& context)
 {
     auto options = std::make_shared<TShowOptions>();
-    CLI::App* show = app.add_subcommand("show", "Show what a configuration file holds: the model name position by "
-                                                "position, then each setting as the wizard shows it.");
+    CLI::App* show = app.add_subcommand("show",
+                                        "Show what a configuration file holds: the model name position by "
+                                        "position, then each setting as the wizard shows it.");
     show->add_option("FILE", options->File, "A configuration file")->required();
     show->add_flag("--json", options->Json, "Print the same as JSON, for other programs");
     show->add_flag("--show-secrets", options->ShowSecrets, "Show the Wi-Fi password rather than asterisks");

@@ -39,8 +39,9 @@ public:
         else if (scheme != QLatin1String("ws") && scheme != QLatin1String("wss"))
             Warn(lblServerUrl, "the server URL is not a ws:// or wss:// address, which is what the charger speaks");
         else if (scheme == QLatin1String("ws"))
-            Warn(lblServerUrl, "the connection to the back office is not encrypted (ws://); use wss:// where the "
-                               "back office offers it");
+            Warn(lblServerUrl,
+                 "the connection to the back office is not encrypted (ws://); use wss:// where the "
+                 "back office offers it");
     }
 
     void Wifi()
@@ -48,15 +49,16 @@ public:
         if (V.Ssid.Ticked) {
             const qsizetype bytes = V.Ssid.Text.toUtf8().size();
             if (bytes > 32)
-                Warn(lblSsid, "the SSID takes " + std::to_string(bytes)
-                                  + " bytes as UTF-8; a Wi-Fi network name has at most 32");
+                Warn(lblSsid,
+                     "the SSID takes " + std::to_string(bytes)
+                         + " bytes as UTF-8; a Wi-Fi network name has at most 32");
         }
         const bool psk = V.WifiAuthentication.Ticked && V.WifiAuthentication.Index == kWifiPsk;
         if (psk && V.Password.Ticked) {
             const qsizetype length = V.Password.Text.size();
             if (length < 8 || length > 63)
-                Warn(lblPassword, "a WPA pre-shared key has 8 to 63 characters; this password has "
-                                      + std::to_string(length),
+                Warn(lblPassword,
+                     "a WPA pre-shared key has 8 to 63 characters; this password has " + std::to_string(length),
                      lblWifiAuthentication);
         }
     }
@@ -81,15 +83,14 @@ public:
         if (gateway == address)
             Warn(lblGateway, "the gateway is the unit's own address", lblIpAddress);
         else if ((gateway & mask) != (address & mask))
-            Warn(lblGateway, "the gateway " + Dotted(gateway) + " is outside the subnet of " + Dotted(address) + "/"
-                                 + Dotted(mask),
+            Warn(lblGateway,
+                 "the gateway " + Dotted(gateway) + " is outside the subnet of " + Dotted(address) + "/" + Dotted(mask),
                  lblIpAddress);
 
         // Point-to-point links (/31, /32) have no network or broadcast address.
         if (contiguous && std::countl_one(mask) <= 30) {
             if ((address & ~mask) == 0)
-                Warn(lblIpAddress, Dotted(address) + " is the network address of its subnet, not a unit's",
-                     lblNetMask);
+                Warn(lblIpAddress, Dotted(address) + " is the network address of its subnet, not a unit's", lblNetMask);
             else if ((address | mask) == 0xFFFFFFFFu)
                 Warn(lblIpAddress, Dotted(address) + " is the broadcast address of its subnet, not a unit's",
                      lblNetMask);
@@ -103,8 +104,8 @@ public:
             return;
         const char option = R.Model.NetworkOption;
         const TNetworkPages pages = NetworkPagesOf(option);
-        const AnsiString unit = "the unit's network option " + AnsiString(1, option) + " ("
-            + NetworkPagesText(pages) + ")";
+        const AnsiString unit
+            = "the unit's network option " + AnsiString(1, option) + " (" + NetworkPagesText(pages) + ")";
         Unused(!pages.Ethernet, lblDhcpClient, lblGateway, unit + " has no Ethernet; these settings are not used");
         Unused(!pages.Cellular, lblApn, lblApn, unit + " has no 3G; this setting is not used");
         Unused(!pages.Wifi, lblSsid, lblPhase2, unit + " has no Wi-Fi; these settings are not used");

@@ -133,7 +133,7 @@ QJsonObject ExplanationJson(const TConfigExplanation& e, bool showSecrets)
 {
     QJsonArray parts;
     for (const TModelPart& p : e.ModelParts) {
-        QJsonObject part{{"positions", p.Positions}, {"name", p.Name}, {"letters", p.Letters}};
+        QJsonObject part {{"positions", p.Positions}, {"name", p.Name}, {"letters", p.Letters}};
         if (!p.Meaning.isEmpty())
             part.insert(QStringLiteral("meaning"), p.Meaning);
         parts.append(part);
@@ -141,19 +141,19 @@ QJsonObject ExplanationJson(const TConfigExplanation& e, bool showSecrets)
     QJsonArray settings;
     for (const TSettingShown& s : e.Settings) {
         const bool masked = s.Secret && !showSecrets;
-        settings.append(QJsonObject{{"label", s.Name},
-                                    {"line", s.Line},
-                                    {"value", masked ? kSecretMask : s.Code},
-                                    {"shown", masked ? kSecretMask : s.Shown},
-                                    {"secret", s.Secret}});
+        settings.append(QJsonObject {{"label", s.Name},
+                                     {"line", s.Line},
+                                     {"value", masked ? kSecretMask : s.Code},
+                                     {"shown", masked ? kSecretMask : s.Shown},
+                                     {"secret", s.Secret}});
     }
-    return QJsonObject{
+    return QJsonObject {
         {"modelName",
-         QJsonObject{{"text", e.ModelName},
-                     {"positions", parts},
-                     {"cableLengthMetres", e.CableLengthMetres},
-                     {"networkOption", e.NetworkOption},
-                     {"networkPages", QJsonArray::fromStringList(e.NetworkPages)}}},
+         QJsonObject {{"text", e.ModelName},
+                      {"positions", parts},
+                      {"cableLengthMetres", e.CableLengthMetres},
+                      {"networkOption", e.NetworkOption},
+                      {"networkPages", QJsonArray::fromStringList(e.NetworkPages)}}},
         {"factoryDefault", e.FactoryDefault},
         {"settings", settings},
     };

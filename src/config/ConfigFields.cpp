@@ -27,7 +27,7 @@ using K = TFieldKind;
 TConfigField Choice(ConfigLabel label, TConfigChoice V::*member, const OptionList& items,
                     AnsiString (*code)(int) = Position)
 {
-    TConfigField f{label, K::Choice};
+    TConfigField f {label, K::Choice};
     f.Items = &items;
     f.Code = code;
     f.Choice = member;
@@ -36,7 +36,7 @@ TConfigField Choice(ConfigLabel label, TConfigChoice V::*member, const OptionLis
 
 TConfigField Text(ConfigLabel label, TConfigText V::*member, int maxLength)
 {
-    TConfigField f{label, K::Text};
+    TConfigField f {label, K::Text};
     f.Text = member;
     f.MaxLength = maxLength;
     return f;
@@ -44,7 +44,7 @@ TConfigField Text(ConfigLabel label, TConfigText V::*member, int maxLength)
 
 TConfigField Plain(ConfigLabel label, TFieldKind kind, QString V::*member, int maxLength)
 {
-    TConfigField f{label, kind};
+    TConfigField f {label, kind};
     f.Plain = member;
     f.MaxLength = maxLength;
     return f;
@@ -52,7 +52,7 @@ TConfigField Plain(ConfigLabel label, TFieldKind kind, QString V::*member, int m
 
 TConfigField Address(ConfigLabel label, TOctetTexts V::*member)
 {
-    TConfigField f{label, K::Address};
+    TConfigField f {label, K::Address};
     f.Octets = member;
     f.MaxLength = kOctetMaxLength;
     return f;
@@ -60,7 +60,7 @@ TConfigField Address(ConfigLabel label, TOctetTexts V::*member)
 
 TConfigField FactoryDefault()
 {
-    TConfigField f{lblFactoryDefault, K::FactoryDefault};
+    TConfigField f {lblFactoryDefault, K::FactoryDefault};
     f.Items = &FactoryDefaultItems;
     f.Code = Position;
     f.Number = &V::FactoryDefault;

@@ -45,8 +45,7 @@ AnsiString AcceptedCodes(const TConfigField& field)
         return text;
     };
     if (field.Label == lblTimeZone)
-        return "a time zone code from " + field.Code(0) + " to " + field.Code(count - 1) + " such as "
-            + field.Code(27);
+        return "a time zone code from " + field.Code(0) + " to " + field.Code(count - 1) + " such as " + field.Code(27);
     if (count > 4)
         return codeOf(0) + " to " + codeOf(count - 1);
     if (count == 1)
@@ -134,8 +133,7 @@ public:
                         "\"DHCP Client:1\" (Off) needs a " + QuotedLabel(label) + " line", label);
         }
 
-        const bool identityCalled
-            = Good(lblWifiAuthentication) && R.Values.WifiAuthentication.Index != kWifiPsk;
+        const bool identityCalled = Good(lblWifiAuthentication) && R.Values.WifiAuthentication.Index != kWifiPsk;
         for (const int label : {lblIdentity, lblPhase1, lblPhase2}) {
             if (Has(label) && !identityCalled && !Bad[lblWifiAuthentication])
                 Problem(R.LineOf[size_t(label)], label,
@@ -154,8 +152,7 @@ private:
     {
         if (!Has(label))
             return "; the file has no " + QuotedLabel(label) + " line";
-        return "; line " + std::to_string(R.LineOf[size_t(label)]) + " has "
-            + LineText(label, Value[size_t(label)]);
+        return "; line " + std::to_string(R.LineOf[size_t(label)]) + " has " + LineText(label, Value[size_t(label)]);
     }
 
     void Problem(int line, int label, AnsiString message, int otherLabel = -1)
@@ -233,7 +230,7 @@ private:
 
     TConfigReading& R;
     std::array<AnsiString, kConfigLabelCount> Value;
-    std::array<bool, kConfigLabelCount> Bad{};
+    std::array<bool, kConfigLabelCount> Bad {};
 };
 
 // The label that opens a line, or -1.

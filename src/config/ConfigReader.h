@@ -49,7 +49,7 @@ struct TConfigReading {
     // The model name decoded, as the window decodes it.
     TModelInfo Model;
     // The line of each label, 0 where the file has none.
-    std::array<int, kConfigLabelCount> LineOf{};
+    std::array<int, kConfigLabelCount> LineOf {};
     // Every error, and, from the checks beyond reading, the warnings.
     TConfigProblems Problems;
 

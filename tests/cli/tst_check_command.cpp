@@ -1,0 +1,268 @@
+// stelvor-config check and show as a process: the lines they print, and their
+// exit codes.
+
+#include "support/ToolRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kFixtures = QStringLiteral(FIXTURES_DIR "/end_to_end");
+
+} // namespace
+
+class TestCheckCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void wizardFilesPass();
+    void problems_data();
+    void problems();
+    void strictCountsWarnings();
+    void unreadableFile();
+    void commandLine_data();
+    void commandLine();
+    void showInWords();
+    void showJson();
+    void showRefusesFileWithErrors();
+
+private:
+    QString Write(const QByteArray& bytes, const QString& name = QStringLiteral("TavikEVSEConfig"));
+    QTemporaryDir m_dir;
+};
+
+void TestCheckCommand::init() { QVERIFY(m_dir.isValid()); }
+
+QString TestCheckCommand::Write(const QByteArray& bytes, const QString& name)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+void TestCheckCommand::wizardFilesPass()
+{
+    // Every file the wizard wrote in the end-to-end runs has no error; the
+    // two without any remark print nothing at all.
+    const QStringList files = QDir(kFixtures).entryList({QStringLiteral("*.cfg")});
+    QVERIFY(files.size() >= 7);
+    for (const QString& name : files) {
+        const ToolRun run = RunTool({QStringLiteral("check"), kFixtures + QLatin1Char('/') + name});
+        QVERIFY2(run.exitCode == 0, qPrintable(name + QStringLiteral(": ") + run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral(": error:")), qPrintable(run.err));
+    }
+    const ToolRun quiet = RunTool({QStringLiteral("check"), kFixtures + QStringLiteral("/network_e.cfg"),
+                                   kFixtures + QStringLiteral("/factory_default_on.cfg")});
+    QCOMPARE(quiet.exitCode, 0);
+    QCOMPARE(quiet.err, QString());
+    QCOMPARE(quiet.out, QString());
+}
+
+void TestCheckCommand::problems_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines"); // after "FILE:"
+
+    const QByteArray head = "Model Name:QVXE25C5AWF\r\nFactory default:0\r\n";
+    QTest::newRow("unknown label, doubled label, bad code")
+        << QByteArray(head + "Time Zone:+8\r\nMaximum power:22\r\nTime Zone:+08:00\r\n") << 1
+        << QStringList{
+               "3: error: \"Time Zone:\" takes a time zone code from -12:00 to +14:00 such as +08:00, not \"+8\"",
+               "4: error: \"Maximum power:\" is not a label of the configuration file",
+               "5: error: \"Time Zone:\" stands twice; first on line 3",
+           };
+    QTest::newRow("missing lines, refused model name")
+        << QByteArray("Model Name:QVXE26C5AWF\n") << 1
+        << QStringList{
+               "1: error: the file has no \"Factory default:\" line",
+               "1: error: the model name \"QVXE26C5AWF\" is refused: Maximum Output is not in the list!!",
+           };
+    QTest::newRow("address without static DHCP, identity without EAP")
+        << QByteArray(head + "DHCP Client:0\nIP address:10.0.0.2\nAuthentication:0\nIdentity:tech\n") << 1
+        << QStringList{
+               "4: error: \"IP address:\" needs \"DHCP Client:1\"; line 3 has \"DHCP Client:0\"",
+               "6: error: \"Identity:\" needs \"Authentication:1\" (WPA-EAP) or \"Authentication:2\" (802.1x); line 5 "
+               "has \"Authentication:0\"",
+           };
+    QTest::newRow("settings beside factory default On")
+        << QByteArray("Model Name:QVXE25C5AWF\nFactory default:1\nTime Zone:+08:00\n") << 1
+        << QStringList{"3: error: no setting goes with \"Factory default:1\" (On) on line 2"};
+    QTest::newRow("texts too long, bad address")
+        << QByteArray(head + "Charge Box ID:ABCDEFGHIJKLMNOPQRSTU\nDHCP Client:1\nIP address:10.0.0.256\n"
+                             "NetMask Address:255.255.255.0\nGateway Address:10.0.0.1\n")
+        << 1
+        << QStringList{
+               "3: error: \"Charge Box ID:\" holds 21 characters; the wizard takes at most 20",
+               "5: error: \"IP address:\" must be four numbers from 0 to 255 joined by dots, not \"10.0.0.256\"",
+           };
+    QTest::newRow("warnings only")
+        << QByteArray("Model Name:QVXE25C5AEF\nFactory default:0\nDHCP Client:1\nIP address:10.0.0.255\n"
+                      "NetMask Address:255.255.255.0\nGateway Address:10.1.0.1\nSSID:Depot\n"
+                      "Server URL:ws://cs.example.com/ocpp\n")
+        << 0
+        << QStringList{
+               "4: warning: 10.0.0.255 is the broadcast address of its subnet, not a unit's",
+               "6: warning: the gateway 10.1.0.1 is outside the subnet of 10.0.0.255/255.255.255.0",
+               "7: warning: the unit's network option E (Ethernet) has no Wi-Fi; these settings are not used",
+               "8: warning: the connection to the back office is not encrypted (ws://); use wss:// where the back "
+               "office offers it",
+           };
+    QTest::newRow("mask with a gap, gateway on the unit's own address, network address")
+        << QByteArray("Model Name:QVXE25C5AEF\nFactory default:0\nDHCP Client:1\nIP address:10.0.0.0\n"
+                      "NetMask Address:255.0.255.0\nGateway Address:10.0.0.0\nDHCP Client:1\n")
+        << 1
+        << QStringList{
+               "5: warning: the network mask 255.0.255.0 is not a run of ones followed by zeros",
+               "6: warning: the gateway is the unit's own address",
+               "7: error: \"DHCP Client:\" stands twice; first on line 3",
+           };
+    QTest::newRow("network address of a subnet")
+        << QByteArray("Model Name:QVXE25C5AEF\nFactory default:0\nDHCP Client:1\nIP address:192.168.4.0\n"
+                      "NetMask Address:255.255.252.0\nGateway Address:192.168.4.1\n")
+        << 0 << QStringList{"4: warning: 192.168.4.0 is the network address of its subnet, not a unit's"};
+    QTest::newRow("pre-shared key too short, SSID too long as UTF-8, not a websocket URL")
+        << QByteArray("Model Name:QVXE25C5AWF\nFactory default:0\nSSID:\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9"
+                      "\xe9\xe9\xe9\xe9\xe9\xe9\xe9\nPassword:short\nAuthentication:0\n"
+                      "Server URL:https://cs.example.com/\n")
+        << 0
+        << QStringList{
+               "3: warning: the SSID takes 34 bytes as UTF-8; a Wi-Fi network name has at most 32",
+               "4: warning: a WPA pre-shared key has 8 to 63 characters; this password has 5",
+               "6: warning: the server URL is not a ws:// or wss:// address, which is what the charger speaks",
+           };
+    QTest::newRow("control characters are shown escaped")
+        << QByteArray(head + "\x1b[2J:x\n") << 1
+        << QStringList{"3: error: \"\\x1B[2J:\" is not a label of the configuration file"};
+}
+
+void TestCheckCommand::problems()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+
+    const QString path = Write(file);
+    const ToolRun run = RunTool({QStringLiteral("check"), path});
+    QStringList expected;
+    for (const QString& line : lines)
+        expected << path + QLatin1Char(':') + line;
+    QCOMPARE(run.errLines(), expected);
+    QCOMPARE(run.exitCode, exitCode);
+}
+
+void TestCheckCommand::strictCountsWarnings()
+{
+    const QString path = Write("Model Name:QVXE25C5AWF\nFactory default:0\nServer URL:ws://cs.example.com/\n");
+    const ToolRun lax = RunTool({QStringLiteral("check"), path});
+    QCOMPARE(lax.exitCode, 0);
+    QVERIFY(lax.err.contains(QStringLiteral(":3: warning: ")));
+    const ToolRun strict = RunTool({QStringLiteral("check"), QStringLiteral("--strict"), path});
+    QCOMPARE(strict.exitCode, 1);
+    QVERIFY(strict.err.contains(QStringLiteral(":3: error: ")));
+}
+
+void TestCheckCommand::unreadableFile()
+{
+    // A missing file is reported and the others are still checked.
+    const QString good = kFixtures + QStringLiteral("/network_e.cfg");
+    const QString missing = m_dir.filePath(QStringLiteral("nothing-here"));
+    const ToolRun run = RunTool({QStringLiteral("check"), missing, good});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.errLines(), QStringList{missing + QStringLiteral(": error: cannot read the file: No such file or "
+                                                                  "directory")});
+}
+
+void TestCheckCommand::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outStart");
+
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Checks, explains and makes configuration files";
+    QTest::newRow("check help") << QStringList{"check", "--help"} << 0 << "Check configuration files";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "stelvor-config ";
+    QTest::newRow("no command") << QStringList{} << 2 << "";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "";
+    QTest::newRow("check without a file") << QStringList{"check"} << 2 << "";
+    QTest::newRow("unknown option") << QStringList{"check", "--sloppy", "x"} << 2 << "";
+}
+
+void TestCheckCommand::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outStart);
+
+    const ToolRun run = RunTool(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    if (!outStart.isEmpty())
+        QVERIFY2(run.out.startsWith(outStart), qPrintable(run.out));
+    if (exitCode == 2)
+        QVERIFY(!run.err.isEmpty());
+}
+
+void TestCheckCommand::showInWords()
+{
+    const ToolRun run = RunTool({QStringLiteral("show"), kFixtures + QStringLiteral("/network_w.cfg")});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.outLines();
+    QCOMPARE(lines.value(0), QStringLiteral("Model name: QVXT25G4DWF"));
+    QVERIFY(lines.contains(QStringLiteral("  8      4    cable length: 4 m")));
+    QVERIFY(lines.contains(QStringLiteral("  10     W    network option: network pages: Ethernet, Wi-Fi")));
+    QVERIFY(lines.contains(QStringLiteral("Factory default: Off")));
+    QVERIFY(lines.contains(QStringLiteral("  Time Zone:             UTC+05:45")));
+    QVERIFY(lines.contains(QStringLiteral("  Maximum charging SOC:  100%")));
+    QVERIFY(lines.contains(QStringLiteral("  Prorocol:              None")));
+    QVERIFY(lines.contains(QStringLiteral("  Password:              ********")));
+    QVERIFY(!run.out.contains(QStringLiteral("secret")));
+
+    const ToolRun secrets = RunTool(
+        {QStringLiteral("show"), QStringLiteral("--show-secrets"), kFixtures + QStringLiteral("/network_w.cfg")});
+    QVERIFY(secrets.outLines().contains(QStringLiteral("  Password:              secret")));
+}
+
+void TestCheckCommand::showJson()
+{
+    const ToolRun run
+        = RunTool({QStringLiteral("show"), QStringLiteral("--json"), kFixtures + QStringLiteral("/network_a.cfg")});
+    QCOMPARE(run.exitCode, 0);
+    QJsonParseError error{};
+    const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonObject model = json.value("modelName").toObject();
+    QCOMPARE(model.value("text").toString(), QStringLiteral("QVXE25C5AAF"));
+    QCOMPARE(model.value("cableLengthMetres").toInt(), 5);
+    QCOMPARE(model.value("networkPages").toArray(), QJsonArray({"Ethernet", "3G", "Wi-Fi"}));
+    QCOMPARE(json.value("factoryDefault").toString(), QStringLiteral("Off"));
+    const QJsonArray settings = json.value("settings").toArray();
+    QCOMPARE(settings.size(), 24);
+    const QJsonObject authentication = settings.at(0).toObject();
+    QCOMPARE(authentication.value("label").toString(), QStringLiteral("Authentication Mode"));
+    QCOMPARE(authentication.value("value").toString(), QStringLiteral("3"));
+    QCOMPARE(authentication.value("shown").toString(), QStringLiteral("OCPP"));
+    QCOMPARE(authentication.value("line").toInt(), 3);
+    for (const QJsonValue& setting : settings)
+        QVERIFY(!setting.toObject().value("value").toString().contains(QStringLiteral("p%ss")));
+}
+
+void TestCheckCommand::showRefusesFileWithErrors()
+{
+    const QString path = Write("Model Name:QVXE25C5AWF\nFactory default:2\n");
+    const ToolRun run = RunTool({QStringLiteral("show"), path});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.errLines(),
+             QStringList{path + QStringLiteral(":2: error: \"Factory default:\" takes 0 (Off) or 1 (On), not \"2\"")});
+}
+
+QTEST_GUILESS_MAIN(TestCheckCommand)
+#include "tst_check_command.moc"
