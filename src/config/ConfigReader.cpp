@@ -103,7 +103,8 @@ public:
             Bad[size_t(label)] = true;
     }
 
-    // What only the lines together can tell.
+    // What only the lines together can tell. A line that is wrong in itself
+    // has its own problem and is left out here.
     void CheckCombinations()
     {
         for (const int label : {lblModelName, lblFactoryDefault}) {
@@ -114,7 +115,7 @@ public:
         // "On" writes the factory settings only.
         if (Good(lblFactoryDefault) && R.Values.FactoryDefault == kFactoryDefaultOn) {
             for (int label = lblFactoryDefault + 1; label < kConfigLabelCount; ++label) {
-                if (Has(label))
+                if (Good(label))
                     Problem(R.LineOf[size_t(label)], label,
                             "no setting goes with \"Factory default:1\" (On) on line "
                                 + std::to_string(R.LineOf[lblFactoryDefault]),
@@ -125,7 +126,7 @@ public:
 
         const bool staticAddress = Good(lblDhcpClient) && R.Values.DhcpClient.Index == kDhcpOff;
         for (const int label : {lblIpAddress, lblNetMask, lblGateway}) {
-            if (Has(label) && !staticAddress && !Bad[lblDhcpClient])
+            if (Good(label) && !staticAddress && !Bad[lblDhcpClient])
                 Problem(R.LineOf[size_t(label)], label,
                         QuotedLabel(label) + " needs \"DHCP Client:1\"" + Found(lblDhcpClient), lblDhcpClient);
             if (!Has(label) && staticAddress)
@@ -135,7 +136,7 @@ public:
 
         const bool identityCalled = Good(lblWifiAuthentication) && R.Values.WifiAuthentication.Index != kWifiPsk;
         for (const int label : {lblIdentity, lblPhase1, lblPhase2}) {
-            if (Has(label) && !identityCalled && !Bad[lblWifiAuthentication])
+            if (Good(label) && !identityCalled && !Bad[lblWifiAuthentication])
                 Problem(R.LineOf[size_t(label)], label,
                         QuotedLabel(label) + " needs \"Authentication:1\" (WPA-EAP) or \"Authentication:2\" (802.1x)"
                             + Found(lblWifiAuthentication),

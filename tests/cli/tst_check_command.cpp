@@ -75,32 +75,33 @@ void TestCheckCommand::problems_data()
     const QByteArray head = "Model Name:QVXE25C5AWF\r\nFactory default:0\r\n";
     QTest::newRow("unknown label, doubled label, bad code")
         << QByteArray(head + "Time Zone:+8\r\nMaximum power:22\r\nTime Zone:+08:00\r\n") << 1
-        << QStringList{
+        << QStringList {
                "3: error: \"Time Zone:\" takes a time zone code from -12:00 to +14:00 such as +08:00, not \"+8\"",
                "4: error: \"Maximum power:\" is not a label of the configuration file",
                "5: error: \"Time Zone:\" stands twice; first on line 3",
            };
     QTest::newRow("missing lines, refused model name")
         << QByteArray("Model Name:QVXE26C5AWF\n") << 1
-        << QStringList{
+        << QStringList {
                "1: error: the file has no \"Factory default:\" line",
                "1: error: the model name \"QVXE26C5AWF\" is refused: Maximum Output is not in the list!!",
            };
     QTest::newRow("address without static DHCP, identity without EAP")
         << QByteArray(head + "DHCP Client:0\nIP address:10.0.0.2\nAuthentication:0\nIdentity:tech\n") << 1
-        << QStringList{
+        << QStringList {
                "4: error: \"IP address:\" needs \"DHCP Client:1\"; line 3 has \"DHCP Client:0\"",
                "6: error: \"Identity:\" needs \"Authentication:1\" (WPA-EAP) or \"Authentication:2\" (802.1x); line 5 "
                "has \"Authentication:0\"",
            };
     QTest::newRow("settings beside factory default On")
         << QByteArray("Model Name:QVXE25C5AWF\nFactory default:1\nTime Zone:+08:00\n") << 1
-        << QStringList{"3: error: no setting goes with \"Factory default:1\" (On) on line 2"};
+        << QStringList {"3: error: no setting goes with \"Factory default:1\" (On) on line 2"};
     QTest::newRow("texts too long, bad address")
-        << QByteArray(head + "Charge Box ID:ABCDEFGHIJKLMNOPQRSTU\nDHCP Client:1\nIP address:10.0.0.256\n"
-                             "NetMask Address:255.255.255.0\nGateway Address:10.0.0.1\n")
+        << QByteArray(head
+                      + "Charge Box ID:ABCDEFGHIJKLMNOPQRSTU\nDHCP Client:1\nIP address:10.0.0.256\n"
+                        "NetMask Address:255.255.255.0\nGateway Address:10.0.0.1\n")
         << 1
-        << QStringList{
+        << QStringList {
                "3: error: \"Charge Box ID:\" holds 21 characters; the wizard takes at most 20",
                "5: error: \"IP address:\" must be four numbers from 0 to 255 joined by dots, not \"10.0.0.256\"",
            };
@@ -109,7 +110,7 @@ void TestCheckCommand::problems_data()
                       "NetMask Address:255.255.255.0\nGateway Address:10.1.0.1\nSSID:Depot\n"
                       "Server URL:ws://cs.example.com/ocpp\n")
         << 0
-        << QStringList{
+        << QStringList {
                "4: warning: 10.0.0.255 is the broadcast address of its subnet, not a unit's",
                "6: warning: the gateway 10.1.0.1 is outside the subnet of 10.0.0.255/255.255.255.0",
                "7: warning: the unit's network option E (Ethernet) has no Wi-Fi; these settings are not used",
@@ -120,7 +121,7 @@ void TestCheckCommand::problems_data()
         << QByteArray("Model Name:QVXE25C5AEF\nFactory default:0\nDHCP Client:1\nIP address:10.0.0.0\n"
                       "NetMask Address:255.0.255.0\nGateway Address:10.0.0.0\nDHCP Client:1\n")
         << 1
-        << QStringList{
+        << QStringList {
                "5: warning: the network mask 255.0.255.0 is not a run of ones followed by zeros",
                "6: warning: the gateway is the unit's own address",
                "7: error: \"DHCP Client:\" stands twice; first on line 3",
@@ -128,20 +129,20 @@ void TestCheckCommand::problems_data()
     QTest::newRow("network address of a subnet")
         << QByteArray("Model Name:QVXE25C5AEF\nFactory default:0\nDHCP Client:1\nIP address:192.168.4.0\n"
                       "NetMask Address:255.255.252.0\nGateway Address:192.168.4.1\n")
-        << 0 << QStringList{"4: warning: 192.168.4.0 is the network address of its subnet, not a unit's"};
+        << 0 << QStringList {"4: warning: 192.168.4.0 is the network address of its subnet, not a unit's"};
     QTest::newRow("pre-shared key too short, SSID too long as UTF-8, not a websocket URL")
         << QByteArray("Model Name:QVXE25C5AWF\nFactory default:0\nSSID:\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9"
                       "\xe9\xe9\xe9\xe9\xe9\xe9\xe9\nPassword:short\nAuthentication:0\n"
                       "Server URL:https://cs.example.com/\n")
         << 0
-        << QStringList{
+        << QStringList {
                "3: warning: the SSID takes 34 bytes as UTF-8; a Wi-Fi network name has at most 32",
                "4: warning: a WPA pre-shared key has 8 to 63 characters; this password has 5",
                "6: warning: the server URL is not a ws:// or wss:// address, which is what the charger speaks",
            };
     QTest::newRow("control characters are shown escaped")
         << QByteArray(head + "\x1b[2J:x\n") << 1
-        << QStringList{"3: error: \"\\x1B[2J:\" is not a label of the configuration file"};
+        << QStringList {"3: error: \"\\x1B[2J:\" is not a label of the configuration file"};
 }
 
 void TestCheckCommand::problems()
@@ -177,8 +178,10 @@ void TestCheckCommand::unreadableFile()
     const QString missing = m_dir.filePath(QStringLiteral("nothing-here"));
     const ToolRun run = RunTool({QStringLiteral("check"), missing, good});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.errLines(), QStringList{missing + QStringLiteral(": error: cannot read the file: No such file or "
-                                                                  "directory")});
+    QCOMPARE(run.errLines(),
+             QStringList {missing
+                          + QStringLiteral(": error: cannot read the file: No such file or "
+                                           "directory")});
 }
 
 void TestCheckCommand::commandLine_data()
@@ -187,13 +190,13 @@ void TestCheckCommand::commandLine_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("outStart");
 
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "Checks, explains and makes configuration files";
-    QTest::newRow("check help") << QStringList{"check", "--help"} << 0 << "Check configuration files";
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "stelvor-config ";
-    QTest::newRow("no command") << QStringList{} << 2 << "";
-    QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "";
-    QTest::newRow("check without a file") << QStringList{"check"} << 2 << "";
-    QTest::newRow("unknown option") << QStringList{"check", "--sloppy", "x"} << 2 << "";
+    QTest::newRow("help") << QStringList {"--help"} << 0 << "Checks, explains and makes configuration files";
+    QTest::newRow("check help") << QStringList {"check", "--help"} << 0 << "Check configuration files";
+    QTest::newRow("version") << QStringList {"--version"} << 0 << "stelvor-config ";
+    QTest::newRow("no command") << QStringList {} << 2 << "";
+    QTest::newRow("unknown command") << QStringList {"frobnicate"} << 2 << "";
+    QTest::newRow("check without a file") << QStringList {"check"} << 2 << "";
+    QTest::newRow("unknown option") << QStringList {"check", "--sloppy", "x"} << 2 << "";
 }
 
 void TestCheckCommand::commandLine()
@@ -235,7 +238,7 @@ void TestCheckCommand::showJson()
     const ToolRun run
         = RunTool({QStringLiteral("show"), QStringLiteral("--json"), kFixtures + QStringLiteral("/network_a.cfg")});
     QCOMPARE(run.exitCode, 0);
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
     QCOMPARE(error.error, QJsonParseError::NoError);
     const QJsonObject model = json.value("modelName").toObject();
@@ -261,7 +264,7 @@ void TestCheckCommand::showRefusesFileWithErrors()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.errLines(),
-             QStringList{path + QStringLiteral(":2: error: \"Factory default:\" takes 0 (Off) or 1 (On), not \"2\"")});
+             QStringList {path + QStringLiteral(":2: error: \"Factory default:\" takes 0 (Off) or 1 (On), not \"2\"")});
 }
 
 QTEST_GUILESS_MAIN(TestCheckCommand)
