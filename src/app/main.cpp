@@ -1,25 +1,3 @@
-#include "CommandLine.h"
-#include "Entry.h"
-#include "TForm1.h"
-#include "platform/Application.h"
+#include "WizardStart.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
-int main(int argc, char** argv)
-{
-    int exitCode = 0;
-    const int result = RunApplication(argc, argv, [&exitCode] {
-        const TWizardCommandLine commandLine = ParseWizardCommandLine(QCoreApplication::arguments());
-        if (commandLine.Quit) {
-            exitCode = commandLine.ExitCode;
-            return;
-        }
-        Application->CreateForm(Form1);
-        // Opened once the window is shown, so that a box about the file has
-        // the window behind it.
-        if (!commandLine.File.isEmpty())
-            QTimer::singleShot(0, Form1, [file = commandLine.File] { Form1->OpenConfigurationFile(file); });
-    });
-    return exitCode != 0 ? exitCode : result;
-}
+int main(int argc, char** argv) { return RunWizard(argc, argv); }

@@ -25,7 +25,10 @@ QByteArray OnDisk(const AnsiString& text)
     return bytes;
 }
 
-QByteArray Recomposed(const QByteArray& file) { return OnDisk(ComposeConfiguration(ReadConfiguration(View(file)).Values)); }
+QByteArray Recomposed(const QByteArray& file)
+{
+    return OnDisk(ComposeConfiguration(ReadConfiguration(View(file)).Values));
+}
 
 QStringList ProblemLines(const TConfigReading& reading)
 {
@@ -87,11 +90,12 @@ void TestConfigReader::handEditsAreAccepted_data()
         << QByteArray("Model Name:QVXE25C5AWF\r\nFactory default:0\r\nTime Zone:+08:00\r\nSSID:Depot") << wizard;
     QTest::newRow("lines in any order, mixed ends")
         << QByteArray("SSID:Depot\nTime Zone:+08:00\r\nFactory default:0\nModel Name:QVXE25C5AWF") << wizard;
-    QTest::newRow("blanks and percent signs are kept")
-        << QByteArray(kHead + "SSID: Depot %s \n") << QByteArray("Model Name:QVXE25C5AWF\r\nFactory default:0\r\n"
-                                                                 "SSID: Depot %s \r\n");
+    QTest::newRow("blanks and percent signs are kept") << QByteArray(kHead + "SSID: Depot %s \n")
+                                                       << QByteArray("Model Name:QVXE25C5AWF\r\nFactory default:0\r\n"
+                                                                     "SSID: Depot %s \r\n");
     QTest::newRow("8-bit text") << QByteArray(kHead + "SSID:Caf\xe9 \x80\x81\n")
-                                << QByteArray("Model Name:QVXE25C5AWF\r\nFactory default:0\r\nSSID:Caf\xe9 \x80\x81\r\n");
+                                << QByteArray(
+                                       "Model Name:QVXE25C5AWF\r\nFactory default:0\r\nSSID:Caf\xe9 \x80\x81\r\n");
 }
 
 void TestConfigReader::handEditsAreAccepted()
@@ -118,7 +122,7 @@ void TestConfigReader::valuesLandInTheRecord()
     QCOMPARE(v.MaxChargingPower.Index, 15);
     QCOMPARE(v.MaxChargingSoc.Index, 2);
     QCOMPARE(v.DhcpClient.Index, 1);
-    QCOMPARE(v.IpAddress, (TOctetTexts{"10", "0", "007", "1"}));
+    QCOMPARE(v.IpAddress, (TOctetTexts {"10", "0", "007", "1"}));
     QCOMPARE(v.WifiAuthentication.Index, 2);
     QCOMPARE(v.Phase2, QStringLiteral("MSCHAPV2"));
     QCOMPARE(v.Identity, QString());
@@ -179,8 +183,7 @@ void TestConfigReader::problems_data()
     auto row = [](const char* name, const QByteArray& file, const QStringList& problems) {
         QTest::newRow(name) << file << problems;
     };
-    row("empty file", "",
-        {"0: the file has no \"Model Name:\" line", "0: the file has no \"Factory default:\" line"});
+    row("empty file", "", {"0: the file has no \"Model Name:\" line", "0: the file has no \"Factory default:\" line"});
     row("no label", kHead + "just words\n", {"3: no label opens this line: \"just words\""});
     row("label in other case", kHead + "time zone:+08:00\n",
         {"3: \"time zone:\" is not a label of the configuration file"});
@@ -204,7 +207,8 @@ void TestConfigReader::problems_data()
         kHead + "SSID:\nServer URL:" + QByteArray(256, 'u') + "\nPhase1:" + QByteArray(32, 'p') + "\n",
         {"3: \"SSID:\" has no value", "4: \"Server URL:\" holds 256 characters; the wizard takes at most 255",
          "5: \"Phase1:\" holds 32 characters; the wizard takes at most 31"});
-    row("addresses", kHead + "DHCP Client:1\nIP address:1.2.3\nNetMask Address:255.255.255.0.0\nGateway Address:1.2.3.0004\n",
+    row("addresses",
+        kHead + "DHCP Client:1\nIP address:1.2.3\nNetMask Address:255.255.255.0.0\nGateway Address:1.2.3.0004\n",
         {"4: \"IP address:\" must be four numbers from 0 to 255 joined by dots, not \"1.2.3\"",
          "5: \"NetMask Address:\" must be four numbers from 0 to 255 joined by dots, not \"255.255.255.0.0\"",
          "6: \"Gateway Address:\" must be four numbers from 0 to 255 joined by dots, not \"1.2.3.0004\""});
@@ -216,8 +220,7 @@ void TestConfigReader::problems_data()
     row("identity lines without EAP", kHead + "Authentication:0\nPhase1:PEAP\n",
         {"4: \"Phase1:\" needs \"Authentication:1\" (WPA-EAP) or \"Authentication:2\" (802.1x); line 3 has "
          "\"Authentication:0\""});
-    row("settings beside factory default On",
-        "Factory default:1\nModel Name:QVXE25C5AWF\nAPN:x\nIdentity:y\n",
+    row("settings beside factory default On", "Factory default:1\nModel Name:QVXE25C5AWF\nAPN:x\nIdentity:y\n",
         {"3: no setting goes with \"Factory default:1\" (On) on line 1",
          "4: no setting goes with \"Factory default:1\" (On) on line 1"});
     row("factory default not chosen", "Model Name:QVXE25C5AWF\nFactory default:-1\n",

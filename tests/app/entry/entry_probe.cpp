@@ -5,9 +5,14 @@
 //   entry_probe throw-exception   the form's construction raises Exception("Boom")
 //   entry_probe throw-other       the form's construction throws 42
 //   entry_probe close-window      the wizard window opens and is closed
+//   entry_probe wizard ARGS...    the wizard program with ARGS as its command
+//                                 line; once the window is up and no box is
+//                                 open, reports the model name and where Save
+//                                 writes, then closes the window
 
 #include "app/Entry.h"
 #include "app/TForm1.h"
+#include "app/WizardStart.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Exception.h"
@@ -74,7 +79,9 @@ private:
             auto* box = qobject_cast<QMessageBox*>(widget);
             if (!box || !box->isVisible())
                 continue;
-            Report(QString("box\t%1\t%2\t%3").arg(box->windowTitle(), box->text()).arg(IconName(box->icon())));
+            // One line a box: a line break in its text is reported as \n.
+            const QString text = box->text().replace(QLatin1Char('\n'), QLatin1String("\\n"));
+            Report(QString("box\t%1\t%2\t%3").arg(box->windowTitle(), text).arg(IconName(box->icon())));
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
             return;
         }
@@ -141,6 +148,26 @@ int main(int argc, char** argv)
             });
             closer->start(20);
         };
+    } else if (std::strcmp(scenario, "wizard") == 0) {
+        const int result = RunWizard(argc - 1, argv + 1, [] {
+            new Watcher;
+            auto* closer = new QTimer(qApp);
+            QObject::connect(closer, &QTimer::timeout, closer, [closer] {
+                if (!Form1 || !Form1->isVisible() || QApplication::activeModalWidget() != nullptr)
+                    return;
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (qobject_cast<QMessageBox*>(widget) && widget->isVisible())
+                        return;
+                }
+                closer->stop();
+                Report(QString("model\t%1").arg(Form1->Edit_ModelName->Text()));
+                Report(QString("save\t%1").arg(Form1->SavePath()));
+                Form1->close();
+            });
+            closer->start(50);
+        });
+        Report(QString("shown\t%1").arg(gWindowShown ? "yes" : "no"));
+        return result;
     } else {
         Report(QString("unknown scenario %1").arg(scenario));
         return 2;

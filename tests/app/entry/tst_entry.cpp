@@ -12,6 +12,8 @@ class TestEntry : public QObject {
 private slots:
     void run_data();
     void run();
+    void wizardCommandLine_data();
+    void wizardCommandLine();
 };
 
 void TestEntry::run_data()
@@ -59,6 +61,69 @@ void TestEntry::run()
     QCOMPARE(seenBoxes, boxes);
     QCOMPARE(shown, windowShown);
     QCOMPARE(QDir(workDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestEntry::wizardCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("report"); // boxes, model name, save path, shown
+    QTest::addColumn<QString>("printed"); // the start of standard output or, for exit code 2, of standard error
+
+    const QString fixture = QStringLiteral(FIXTURES_DIR "/end_to_end/network_e.cfg");
+    QTest::newRow("no file: as always") << QStringList {} << 0
+                                        << QStringList {"model\t", "save\tTavikEVSEConfig", "shown\tyes"} << "";
+    QTest::newRow("a file is opened at start")
+        << QStringList {fixture} << 0 << QStringList {"model\tQVXG25D3BEM", "save\t" + fixture, "shown\tyes"} << "";
+    QTest::newRow("a missing file is reported, the window stays as it starts")
+        << QStringList {"no-such-file"} << 0
+        << QStringList {"box\tWarning\tThe file cannot be opened:\\nno-such-file\\n\\nNo such file or directory\tnone",
+                        "model\t", "save\tTavikEVSEConfig", "shown\tyes"}
+        << "";
+    QTest::newRow("version") << QStringList {"--version"} << 0 << QStringList {"shown\tno"} << "stelvor-wizard 1.";
+    QTest::newRow("help") << QStringList {"--help"} << 0 << QStringList {"shown\tno"} << "Usage: ";
+    QTest::newRow("two files") << QStringList {"a", "b"} << 2 << QStringList {"shown\tno"}
+                               << "stelvor-wizard: Only one file can be opened; 2 were given.";
+    QTest::newRow("unknown option") << QStringList {"--frobnicate"} << 2 << QStringList {"shown\tno"}
+                                    << "stelvor-wizard: Unknown option 'frobnicate'.";
+}
+
+void TestEntry::wizardCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, report);
+    QFETCH(QString, printed);
+
+    QTemporaryDir workDir;
+    QVERIFY(workDir.isValid());
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    probe.setProcessEnvironment(env);
+    probe.setWorkingDirectory(workDir.path());
+    probe.start(ENTRY_PROBE, QStringList {"wizard"} + arguments);
+    QVERIFY2(probe.waitForFinished(60000), "the program did not end");
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), exitCode);
+
+    const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+    const QString err = QString::fromUtf8(probe.readAllStandardError());
+    QStringList lines;
+    QString other;
+    for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith("box\t") || line.startsWith("model\t") || line.startsWith("save\t")
+            || line.startsWith("shown\t"))
+            lines << line;
+        else
+            other += line + '\n';
+    }
+    QCOMPARE(lines, report);
+    // Qt may print notes of its own on standard error first.
+    if (exitCode == 2)
+        QVERIFY2(err.contains(printed), qPrintable(err));
+    else if (!printed.isEmpty())
+        QVERIFY2(other.startsWith(printed), qPrintable(out));
 }
 
 QTEST_GUILESS_MAIN(TestEntry)
