@@ -26,8 +26,12 @@ QString ProblemList(const TConfigProblems& problems)
     for (const TConfigProblem& problem : problems) {
         if (lines.size() == kProblemsListed)
             break;
-        const QString where = problem.Line > 0 ? QStringLiteral("Line %1: ").arg(problem.Line) : QString();
-        lines.append(where + FromAnsi(problem.Message));
+        QString message = FromAnsi(problem.Message);
+        if (problem.Line > 0)
+            message.prepend(QStringLiteral("Line %1: ").arg(problem.Line));
+        else if (!message.isEmpty())
+            message[0] = message[0].toUpper();
+        lines.append(message);
     }
     const qsizetype rest = qsizetype(problems.size()) - lines.size();
     if (rest == 1)

@@ -1,0 +1,293 @@
+// Opening a configuration file in the wizard, as a user does it: Ctrl+O and
+// the file dialog, or dropping the file on the window. An opened file saves
+// back to the same bytes; a file with problems leaves the window as it was.
+
+#include "support/MessageBoxWatcher.h"
+#include "support/WizardDriver.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kFixtures = QStringLiteral(FIXTURES_DIR "/end_to_end");
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Ctrl+O, then the path typed as the dialog's file name, and Open.
+void OpenWithCtrlO(TForm1& form, const QString& path)
+{
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || answered)
+            return;
+        answered = true;
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QVERIFY(name && buttons);
+        // The file's folder, then its name typed, as a user picks it.
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        name->clear();
+        QTest::keyClicks(name, QFileInfo(path).fileName());
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+    });
+    answer.start(10);
+    QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(answered);
+}
+
+// A file from a file manager, dropped on the widget.
+void Drop(QWidget* target, const QString& path)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint where = target->rect().center();
+    QDragEnterEvent enter(where, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(where), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+// Next until the Finish page, then Save.
+void WalkToFinishAndSave(TForm1& form)
+{
+    for (int i = 0; i < 6 && form.Step() != wpFinish; ++i)
+        Wizard::Next(form);
+    QCOMPARE(form.Step(), int(wpFinish));
+    User::click(form.Save_btn);
+}
+
+// Everything a user can see or set in the window.
+QStringList Snapshot(const TForm1& form)
+{
+    QStringList state{QStringLiteral("step %1 page %2 back %3 save %4")
+                          .arg(form.Step())
+                          .arg(Wizard::ShownPage(form))
+                          .arg(form.Back_btn->isVisible())
+                          .arg(form.SavePath())};
+    for (const TEdit* edit : form.findChildren<TEdit*>())
+        state << edit->objectName() + QLatin1Char('=') + edit->Text() + (edit->isEnabled() ? "" : " (off)");
+    for (const TComboBox* combo : form.findChildren<TComboBox*>())
+        state << combo->objectName() + QLatin1Char('=') + QString::number(combo->ItemIndex());
+    for (const TCheckBox* check : form.findChildren<TCheckBox*>())
+        state << check->objectName() + (check->Checked() ? " ticked" : "") + (check->isEnabled() ? "" : " (off)");
+    for (const TGroupBox* group : form.findChildren<TGroupBox*>())
+        state << group->objectName() + (group->Visible() ? " shown" : "");
+    return state;
+}
+
+} // namespace
+
+class TestConfigurationOpen : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void savedBackToTheSameBytes_data();
+    void savedBackToTheSameBytes();
+    void handEditSavesInTheWizardsOrder();
+    void appliedAsATechnicianWould();
+    void fileWithProblemsChangesNothing_data();
+    void fileWithProblemsChangesNothing();
+    void droppedOnAnEditOpensTheFile();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+};
+
+void TestConfigurationOpen::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_oldDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+}
+
+void TestConfigurationOpen::cleanup() { QDir::setCurrent(m_oldDir); }
+
+void TestConfigurationOpen::savedBackToTheSameBytes_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString& name : QDir(kFixtures).entryList({QStringLiteral("*.cfg")}))
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestConfigurationOpen::savedBackToTheSameBytes()
+{
+    QFETCH(QString, name);
+    const QByteArray original = Contents(kFixtures + QLatin1Char('/') + name);
+    // Under a folder of its own, so that a save to the working directory
+    // would show.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("stick")));
+    const QString path = m_dir.filePath(QStringLiteral("stick/TavikEVSEConfig"));
+    QVERIFY(WriteFile(path, "Model Name:QVXE25C5AEF\r\nFactory default:1\r\n"));
+    QVERIFY(WriteFile(path, original));
+
+    MessageBoxWatcher boxes;
+    TForm1 form;
+    User::showWindow(&form);
+    OpenWithCtrlO(form, path);
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(form.Step(), int(wpSystem));
+    QCOMPARE(Wizard::ShownPage(form), int(wpSystem));
+
+    QVERIFY(WriteFile(path, "overwritten by the save"));
+    WalkToFinishAndSave(form);
+    QCOMPARE(boxes.texts(), QStringList{"Save configuration file success!!"});
+    QCOMPARE(Contents(path), original);
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("TavikEVSEConfig"))));
+}
+
+void TestConfigurationOpen::handEditSavesInTheWizardsOrder()
+{
+    const QString path = m_dir.filePath(QStringLiteral("edited.cfg"));
+    QVERIFY(WriteFile(path, "Server URL:wss://cs.example.com/ocpp\nTime Zone:+01:00\nModel Name:QVXE25C5AWF\n"
+                            "SSID:Depot\nFactory default:0"));
+    MessageBoxWatcher boxes;
+    TForm1 form;
+    User::showWindow(&form);
+    Drop(&form, path);
+    WalkToFinishAndSave(form);
+    QCOMPARE(boxes.texts(), QStringList{"Save configuration file success!!"});
+    QCOMPARE(Contents(path), QByteArray("Model Name:QVXE25C5AWF\r\nFactory default:0\r\nTime Zone:+01:00\r\n"
+                                        "SSID:Depot\r\nServer URL:wss://cs.example.com/ocpp\r\n"));
+}
+
+void TestConfigurationOpen::appliedAsATechnicianWould()
+{
+    MessageBoxWatcher boxes;
+    TForm1 form;
+    // Something entered first, on another page: a setting the file does not
+    // have, and one it has.
+    Wizard::Start(form, Wizard::ModelName('A'));
+    User::click(form.CheckBox_Max_Charging_SOC);
+    User::pick(form.ComboBox_MaxChargingSOC, 2);
+    User::click(form.CheckBox_Time_Zone);
+    User::pick(form.ComboBox_TimeZone, 0);
+    Wizard::Next(form);
+    QCOMPARE(form.Step(), int(wpEthernet));
+
+    OpenWithCtrlO(form, kFixtures + QStringLiteral("/network_w.cfg"));
+    QCOMPARE(boxes.texts(), QStringList());
+
+    // The System page, as after start, for the unit in the file.
+    QCOMPARE(Wizard::ShownPage(form), int(wpSystem));
+    QVERIFY(!form.Back_btn->isVisible());
+    QCOMPARE(form.Next_btn->Caption(), QStringLiteral("Next"));
+    QCOMPARE(form.Edit_ModelName->Text(), QStringLiteral("QVXT25G4DWF"));
+    QCOMPARE(form.ModelComplete(), 1);
+    QCOMPARE(form.Model().NetworkOption, 'W');
+    QCOMPARE(form.ComboBox_FactoryDefault->ItemIndex(), 0);
+    QVERIFY(form.GroupBox_SysSetting->isVisible());
+
+    // Ticked with their choices and texts, value controls open.
+    QVERIFY(form.CheckBox_Time_Zone->Checked());
+    QCOMPARE(form.ComboBox_TimeZone->Text(), QStringLiteral("UTC+05:45"));
+    QVERIFY(form.ComboBox_TimeZone->isEnabled());
+    QVERIFY(form.CheckBox_Max_Charging_SOC->Checked());
+    QCOMPARE(form.ComboBox_MaxChargingSOC->ItemIndex(), 2);
+    QCOMPARE(form.Edit_Password->Text(), QStringLiteral("secret"));
+    QCOMPARE(form.Edit_IP3->Text(), QStringLiteral("007"));
+    // Not in the file: unticked and empty.
+    QVERIFY(!form.CheckBox_Max_Charging_Power->Checked());
+    QVERIFY(!form.ComboBox_MaxChargingPower->isEnabled());
+    QVERIFY(!form.CheckBox_APN->Checked());
+    QCOMPARE(form.Edit_APN->Text(), QString());
+
+    // The unit's route: Ethernet shows its static address, then Wi-Fi.
+    Wizard::Next(form);
+    QCOMPARE(form.Step(), int(wpEthernet));
+    QVERIFY(form.GroupBox_StaticIP->isVisible());
+    Wizard::Next(form);
+    QCOMPARE(form.Step(), int(wpWifi));
+    QVERIFY(!form.GroupBox_Auth_Identity->isVisible());
+    QCOMPARE(boxes.texts(), QStringList());
+}
+
+void TestConfigurationOpen::fileWithProblemsChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("two problems") << QByteArray("Model Name:QVXE25C5AWF\nFactory default:0\nTime Zone:8\nBogus\n")
+                                  << QStringLiteral("Line 3: \"Time Zone:\" takes a time zone code from -12:00 to "
+                                                    "+14:00 such as +08:00, not \"8\"\n"
+                                                    "Line 4: no label opens this line: \"Bogus\"");
+    QByteArray many = "Model Name:QVXE25C5AWF\nFactory default:0\n";
+    for (int i = 0; i < 12; ++i)
+        many += "x\n";
+    QStringList lines;
+    for (int i = 0; i < 10; ++i)
+        lines << QStringLiteral("Line %1: no label opens this line: \"x\"").arg(i + 3);
+    lines << QStringLiteral("and 2 more problems.");
+    QTest::newRow("the first ten, and a count of the rest") << many << lines.join('\n');
+    QTest::newRow("missing lines") << QByteArray("APN:x\n")
+                                   << QStringLiteral("The file has no \"Model Name:\" line\n"
+                                                     "The file has no \"Factory default:\" line");
+    QTest::newRow("not a configuration file at all") << QByteArray("\x89PNG\r\n\x1a\n")
+                                                     << QStringLiteral("The file has no \"Model Name:\" line\n"
+                                                                       "The file has no \"Factory default:\" line\n"
+                                                                       "Line 1: no label opens this line: "
+                                                                       "\"\x2030PNG\"\nLine 2: no label opens this "
+                                                                       "line: \"\\x1A\"");
+}
+
+void TestConfigurationOpen::fileWithProblemsChangesNothing()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expected);
+    const QString path = m_dir.filePath(QStringLiteral("TavikEVSEConfig"));
+    QVERIFY(WriteFile(path, file));
+
+    MessageBoxWatcher boxes;
+    TForm1 form;
+    Wizard::Start(form, Wizard::ModelName('U'));
+    User::click(form.CheckBox_Max_Charging_Power);
+    User::pick(form.ComboBox_MaxChargingPower, 3);
+    Wizard::Next(form);
+    const QStringList before = Snapshot(form);
+
+    Drop(&form, path);
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes().constFirst().title, QStringLiteral("Warning"));
+    QCOMPARE(boxes.boxes().constFirst().text,
+             QStringLiteral("The file cannot be opened:\n%1\n\n%2").arg(QDir::toNativeSeparators(path), expected));
+    QCOMPARE(Snapshot(form), before);
+    QCOMPARE(Contents(path), file);
+}
+
+void TestConfigurationOpen::droppedOnAnEditOpensTheFile()
+{
+    // Dropped over an edit, the file opens rather than its name becoming
+    // the edit's text.
+    MessageBoxWatcher boxes;
+    TForm1 form;
+    User::showWindow(&form);
+    Drop(form.Edit_ModelName, kFixtures + QStringLiteral("/network_u.cfg"));
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(form.Edit_ModelName->Text(), QStringLiteral("QVXJ25E7CUNBC "));
+    QCOMPARE(form.SavePath(), kFixtures + QStringLiteral("/network_u.cfg"));
+}
+
+QTEST_MAIN(TestConfigurationOpen)
+#include "tst_configuration_open.moc"
