@@ -17,6 +17,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_files  # noqa: E402
 import startup  # noqa: E402
 
 # The in-process cases and how many steps callgrind counts for each.
@@ -122,6 +123,11 @@ def main():
         med = gb[name]["median"]
         print(f"  {name:10s} {fmt_time_us(med['real_time']):>10s}  {ir[name]:>14,.0f} instructions", flush=True)
 
+    print("check over 10,000 files, against cat ...", flush=True)
+    check_files.MEASURE_RUN = os.path.join(bin_dir, "measure-run")
+    checking = check_files.measure(os.path.join(bin_dir, "..", "src", "stelvor-config"))
+    print(f"  check {checking['check']['wall_ms']:.1f} ms, cat {checking['cat']['wall_ms']:.1f} ms", flush=True)
+
     w, b, r = st["wizard"], st["bare"], st["ratio"]
     verdict = lambda ratio: "within the goal" if ratio <= GOAL else "above the goal"
     lines = []
@@ -180,6 +186,7 @@ def main():
     add("Debian's Google Benchmark package prints \"Library was built as DEBUG\"; that concerns the")
     add("library's own bookkeeping, not the code measured, which is built as Release.")
     add("")
+    lines.extend(check_files.section(checking))
     history = os.path.join(os.path.dirname(os.path.abspath(__file__)), "history.md")
     if os.path.exists(history):
         with open(history) as f:

@@ -14,7 +14,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${FUZZ_SECONDS:-30}"
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_model_name fuzz_compose)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_model_name fuzz_compose fuzz_read_config)
 
 # Installs only what is missing: the build tools and QtCore, clang and its
 # libFuzzer and sanitizer runtimes.

@@ -80,11 +80,11 @@ void WalkToFinishAndSave(TForm1& form)
 // Everything a user can see or set in the window.
 QStringList Snapshot(const TForm1& form)
 {
-    QStringList state{QStringLiteral("step %1 page %2 back %3 save %4")
-                          .arg(form.Step())
-                          .arg(Wizard::ShownPage(form))
-                          .arg(form.Back_btn->isVisible())
-                          .arg(form.SavePath())};
+    QStringList state {QStringLiteral("step %1 page %2 back %3 save %4")
+                           .arg(form.Step())
+                           .arg(Wizard::ShownPage(form))
+                           .arg(form.Back_btn->isVisible())
+                           .arg(form.SavePath())};
     for (const TEdit* edit : form.findChildren<TEdit*>())
         state << edit->objectName() + QLatin1Char('=') + edit->Text() + (edit->isEnabled() ? "" : " (off)");
     for (const TComboBox* combo : form.findChildren<TComboBox*>())
@@ -153,7 +153,7 @@ void TestConfigurationOpen::savedBackToTheSameBytes()
 
     QVERIFY(WriteFile(path, "overwritten by the save"));
     WalkToFinishAndSave(form);
-    QCOMPARE(boxes.texts(), QStringList{"Save configuration file success!!"});
+    QCOMPARE(boxes.texts(), QStringList {"Save configuration file success!!"});
     QCOMPARE(Contents(path), original);
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("TavikEVSEConfig"))));
 }
@@ -161,16 +161,18 @@ void TestConfigurationOpen::savedBackToTheSameBytes()
 void TestConfigurationOpen::handEditSavesInTheWizardsOrder()
 {
     const QString path = m_dir.filePath(QStringLiteral("edited.cfg"));
-    QVERIFY(WriteFile(path, "Server URL:wss://cs.example.com/ocpp\nTime Zone:+01:00\nModel Name:QVXE25C5AWF\n"
-                            "SSID:Depot\nFactory default:0"));
+    QVERIFY(WriteFile(path,
+                      "Server URL:wss://cs.example.com/ocpp\nTime Zone:+01:00\nModel Name:QVXE25C5AWF\n"
+                      "SSID:Depot\nFactory default:0"));
     MessageBoxWatcher boxes;
     TForm1 form;
     User::showWindow(&form);
     Drop(&form, path);
     WalkToFinishAndSave(form);
-    QCOMPARE(boxes.texts(), QStringList{"Save configuration file success!!"});
-    QCOMPARE(Contents(path), QByteArray("Model Name:QVXE25C5AWF\r\nFactory default:0\r\nTime Zone:+01:00\r\n"
-                                        "SSID:Depot\r\nServer URL:wss://cs.example.com/ocpp\r\n"));
+    QCOMPARE(boxes.texts(), QStringList {"Save configuration file success!!"});
+    QCOMPARE(Contents(path),
+             QByteArray("Model Name:QVXE25C5AWF\r\nFactory default:0\r\nTime Zone:+01:00\r\n"
+                        "SSID:Depot\r\nServer URL:wss://cs.example.com/ocpp\r\n"));
 }
 
 void TestConfigurationOpen::appliedAsATechnicianWould()
