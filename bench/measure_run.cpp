@@ -32,7 +32,7 @@ int main(int argc, char** argv)
         _exit(127);
     }
     int status = 0;
-    rusage usage{};
+    rusage usage {};
     if (child < 0 || wait4(child, &status, 0, &usage) != child)
         return 1;
     const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -130,8 +130,7 @@ TConfigValues Record(FuzzedDataProvider& in)
     for (const TConfigField& field : ConfigFields) {
         switch (field.Kind) {
         case TFieldKind::Choice:
-            v.*field.Choice = {in.ConsumeBool(),
-                               in.ConsumeIntegralInRange<int>(-1, int(field.Items->size()) - 1)};
+            v.*field.Choice = {in.ConsumeBool(), in.ConsumeIntegralInRange<int>(-1, int(field.Items->size()) - 1)};
             break;
         case TFieldKind::Text:
             v.*field.Text = {in.ConsumeBool(), Text(in, field.MaxLength)};
@@ -157,8 +156,7 @@ void RoundTrip(FuzzedDataProvider& in)
     const std::string composed = ComposeConfiguration(record);
     for (const std::string& file : {composed, CrLf(composed)}) {
         const TConfigReading reading = ReadConfiguration(file);
-        FUZZ_CHECK(!reading.HasErrors(),
-                   "file:\n" + fuzzcheck::Escaped(file) + "\nproblems:\n" + ProblemText(reading));
+        FUZZ_CHECK(!reading.HasErrors(), "file:\n" + fuzzcheck::Escaped(file) + "\nproblems:\n" + ProblemText(reading));
         const std::string again = ComposeConfiguration(reading.Values);
         FUZZ_CHECK(again == composed,
                    "composed:\n" + fuzzcheck::Escaped(composed) + "\nread and composed again:\n"

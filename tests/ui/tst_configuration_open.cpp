@@ -2,6 +2,7 @@
 // the file dialog, or dropping the file on the window. An opened file saves
 // back to the same bytes; a file with problems leaves the window as it was.
 
+#include "config/ConfigFields.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/WizardDriver.h"
 
@@ -110,6 +111,7 @@ private slots:
     void fileWithProblemsChangesNothing_data();
     void fileWithProblemsChangesNothing();
     void droppedOnAnEditOpensTheFile();
+    void readerTakesTheLengthsTheEditsTake();
 
 private:
     QTemporaryDir m_dir;
@@ -289,6 +291,21 @@ void TestConfigurationOpen::droppedOnAnEditOpensTheFile()
     QCOMPARE(boxes.texts(), QStringList());
     QCOMPARE(form.Edit_ModelName->Text(), QStringLiteral("QVXJ25E7CUNBC "));
     QCOMPARE(form.SavePath(), kFixtures + QStringLiteral("/network_u.cfg"));
+}
+
+void TestConfigurationOpen::readerTakesTheLengthsTheEditsTake()
+{
+    // A text the reader lets through must fit the edit it is opened into.
+    TForm1 form;
+    const QList<QPair<ConfigLabel, TEdit*>> edits = {
+        {lblModelName, form.Edit_ModelName}, {lblApn, form.Edit_APN},
+        {lblSsid, form.Edit_SSID},           {lblPassword, form.Edit_Password},
+        {lblIdentity, form.Edit_Identity},   {lblPhase1, form.Edit_Phase1},
+        {lblPhase2, form.Edit_Phase2},       {lblChargeBoxId, form.Edit_ChargeBoxID},
+        {lblServerUrl, form.Edit_ServerURL}, {lblIpAddress, form.Edit_IP1},
+    };
+    for (const auto& [label, edit] : edits)
+        QCOMPARE(ConfigFields[label].MaxLength, edit->MaxLength());
 }
 
 QTEST_MAIN(TestConfigurationOpen)
