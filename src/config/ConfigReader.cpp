@@ -138,7 +138,7 @@ public:
         for (const int label : {lblIdentity, lblPhase1, lblPhase2}) {
             if (Good(label) && !identityCalled && !Bad[lblWifiAuthentication])
                 Problem(R.LineOf[size_t(label)], label,
-                        QuotedLabel(label) + " needs \"Authentication:1\" (WPA-EAP) or \"Authentication:2\" (802.1x)"
+                        QuotedLabel(label) + R"( needs "Authentication:1" (WPA-EAP) or "Authentication:2" (802.1x))"
                             + Found(lblWifiAuthentication),
                         lblWifiAuthentication);
         }

@@ -41,7 +41,7 @@ void TestCheckCommand::init() { QVERIFY(m_dir.isValid()); }
 
 QString TestCheckCommand::Write(const QByteArray& bytes, const QString& name)
 {
-    const QString path = m_dir.filePath(name);
+    QString path = m_dir.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         return {};
@@ -76,7 +76,7 @@ void TestCheckCommand::problems_data()
     QTest::newRow("unknown label, doubled label, bad code")
         << QByteArray(head + "Time Zone:+8\r\nMaximum power:22\r\nTime Zone:+08:00\r\n") << 1
         << QStringList {
-               "3: error: \"Time Zone:\" takes a time zone code from -12:00 to +14:00 such as +08:00, not \"+8\"",
+               R"(3: error: "Time Zone:" takes a time zone code from -12:00 to +14:00 such as +08:00, not "+8")",
                "4: error: \"Maximum power:\" is not a label of the configuration file",
                "5: error: \"Time Zone:\" stands twice; first on line 3",
            };
@@ -89,7 +89,7 @@ void TestCheckCommand::problems_data()
     QTest::newRow("address without static DHCP, identity without EAP")
         << QByteArray(head + "DHCP Client:0\nIP address:10.0.0.2\nAuthentication:0\nIdentity:tech\n") << 1
         << QStringList {
-               "4: error: \"IP address:\" needs \"DHCP Client:1\"; line 3 has \"DHCP Client:0\"",
+               R"(4: error: "IP address:" needs "DHCP Client:1"; line 3 has "DHCP Client:0")",
                "6: error: \"Identity:\" needs \"Authentication:1\" (WPA-EAP) or \"Authentication:2\" (802.1x); line 5 "
                "has \"Authentication:0\"",
            };
@@ -103,7 +103,7 @@ void TestCheckCommand::problems_data()
         << 1
         << QStringList {
                "3: error: \"Charge Box ID:\" holds 21 characters; the wizard takes at most 20",
-               "5: error: \"IP address:\" must be four numbers from 0 to 255 joined by dots, not \"10.0.0.256\"",
+               R"(5: error: "IP address:" must be four numbers from 0 to 255 joined by dots, not "10.0.0.256")",
            };
     QTest::newRow("warnings only")
         << QByteArray("Model Name:QVXE25C5AEF\nFactory default:0\nDHCP Client:1\nIP address:10.0.0.255\n"
@@ -142,7 +142,7 @@ void TestCheckCommand::problems_data()
            };
     QTest::newRow("control characters are shown escaped")
         << QByteArray(head + "\x1b[2J:x\n") << 1
-        << QStringList {"3: error: \"\\x1B[2J:\" is not a label of the configuration file"};
+        << QStringList {R"(3: error: "\x1B[2J:" is not a label of the configuration file)"};
 }
 
 void TestCheckCommand::problems()
@@ -253,7 +253,7 @@ void TestCheckCommand::showJson()
     QCOMPARE(authentication.value("value").toString(), QStringLiteral("3"));
     QCOMPARE(authentication.value("shown").toString(), QStringLiteral("OCPP"));
     QCOMPARE(authentication.value("line").toInt(), 3);
-    for (const QJsonValue& setting : settings)
+    for (const auto& setting : settings)
         QVERIFY(!setting.toObject().value("value").toString().contains(QStringLiteral("p%ss")));
 }
 

@@ -193,14 +193,14 @@ void TestConfigReader::problems_data()
         {"3: a carriage return stands inside this line", "4: a NUL byte stands in this line"});
     row("label twice", kHead + "SSID:a\nSSID:b\n", {"4: \"SSID:\" stands twice; first on line 3"});
     row("code the wizard never writes", kHead + "Authentication Mode:1\nBack Office:1\nMaximum charging SOC:50\n",
-        {"3: \"Authentication Mode:\" takes 0 (Tavik Card), 2 (No Authentication) or 3 (OCPP), not \"1\"",
-         "4: \"Back Office:\" takes 0 (OCPP 1.5-S) or 2 (OCPP 1.6-J), not \"1\"",
-         "5: \"Maximum charging SOC:\" takes 0 (Disable), 80 (80%) or 100 (100%), not \"50\""});
+        {R"(3: "Authentication Mode:" takes 0 (Tavik Card), 2 (No Authentication) or 3 (OCPP), not "1")",
+         R"(4: "Back Office:" takes 0 (OCPP 1.5-S) or 2 (OCPP 1.6-J), not "1")",
+         R"(5: "Maximum charging SOC:" takes 0 (Disable), 80 (80%) or 100 (100%), not "50")"});
     row("numbers out of range or not as written",
         kHead + "Maximum charging power:9\nMaximum charging duration:0255\nDefault language:1\nOffline policy: 1\n",
-        {"3: \"Maximum charging power:\" takes 10 to 25, not \"9\"",
-         "4: \"Maximum charging duration:\" takes 0 (No Limitation) to 255, not \"0255\"",
-         "5: \"Default language:\" takes 0 (English) only, not \"1\"",
+        {R"(3: "Maximum charging power:" takes 10 to 25, not "9")",
+         R"(4: "Maximum charging duration:" takes 0 (No Limitation) to 255, not "0255")",
+         R"(5: "Default language:" takes 0 (English) only, not "1")",
          "6: \"Offline policy:\" takes 0 (Accept local list only), 1 (Accept Tavik Card Only), 2 (No "
          "Authentication) or 3 (Charger Unavailable), not \" 1\""});
     row("texts empty or too long",
@@ -209,14 +209,14 @@ void TestConfigReader::problems_data()
          "5: \"Phase1:\" holds 32 characters; the wizard takes at most 31"});
     row("addresses",
         kHead + "DHCP Client:1\nIP address:1.2.3\nNetMask Address:255.255.255.0.0\nGateway Address:1.2.3.0004\n",
-        {"4: \"IP address:\" must be four numbers from 0 to 255 joined by dots, not \"1.2.3\"",
-         "5: \"NetMask Address:\" must be four numbers from 0 to 255 joined by dots, not \"255.255.255.0.0\"",
-         "6: \"Gateway Address:\" must be four numbers from 0 to 255 joined by dots, not \"1.2.3.0004\""});
+        {R"(4: "IP address:" must be four numbers from 0 to 255 joined by dots, not "1.2.3")",
+         R"(5: "NetMask Address:" must be four numbers from 0 to 255 joined by dots, not "255.255.255.0.0")",
+         R"(6: "Gateway Address:" must be four numbers from 0 to 255 joined by dots, not "1.2.3.0004")"});
     row("address lines without static DHCP", kHead + "NetMask Address:255.0.0.0\n",
-        {"3: \"NetMask Address:\" needs \"DHCP Client:1\"; the file has no \"DHCP Client:\" line"});
+        {R"(3: "NetMask Address:" needs "DHCP Client:1"; the file has no "DHCP Client:" line)"});
     row("static DHCP without its address lines", kHead + "DHCP Client:1\nIP address:10.0.0.2\n",
-        {"3: \"DHCP Client:1\" (Off) needs a \"NetMask Address:\" line",
-         "3: \"DHCP Client:1\" (Off) needs a \"Gateway Address:\" line"});
+        {R"(3: "DHCP Client:1" (Off) needs a "NetMask Address:" line)",
+         R"(3: "DHCP Client:1" (Off) needs a "Gateway Address:" line)"});
     row("identity lines without EAP", kHead + "Authentication:0\nPhase1:PEAP\n",
         {"4: \"Phase1:\" needs \"Authentication:1\" (WPA-EAP) or \"Authentication:2\" (802.1x); line 3 has "
          "\"Authentication:0\""});
@@ -224,7 +224,7 @@ void TestConfigReader::problems_data()
         {"3: no setting goes with \"Factory default:1\" (On) on line 1",
          "4: no setting goes with \"Factory default:1\" (On) on line 1"});
     row("factory default not chosen", "Model Name:QVXE25C5AWF\nFactory default:-1\n",
-        {"2: \"Factory default:\" takes 0 (Off) or 1 (On), not \"-1\""});
+        {R"(2: "Factory default:" takes 0 (Off) or 1 (On), not "-1")"});
     row("model names", "Model Name:QVXE25C5AW\nFactory default:0\nModel Name:qvxe25c5awf\n",
         {"1: the model name \"QVXE25C5AW\" is not complete: it needs at least 11 characters, up to its RFID card "
          "reader type",
@@ -232,7 +232,7 @@ void TestConfigReader::problems_data()
     row("model name refused", "Model Name:QVXE25C5AWFBC  \nFactory default:0\n",
         {"1: the model name \"QVXE25C5AWFBC  \" is refused: Model name string is over the limiation!!"});
     row("a bad line does not also fail what depends on it", kHead + "DHCP Client:2\nIP address:10.0.0.1\n",
-        {"3: \"DHCP Client:\" takes 0 (On) or 1 (Off), not \"2\""});
+        {R"(3: "DHCP Client:" takes 0 (On) or 1 (Off), not "2")"});
 }
 
 void TestConfigReader::problems()
