@@ -19,7 +19,7 @@ type="application/x-stelvor-config"
 
 # What the triggers of shared-mime-info and desktop-file-utils do on
 # installation, done on the scratch root.
-update-mime-database "$share/mime"
+XDG_DATA_DIRS="$share" update-mime-database "$share/mime"
 update-desktop-database "$share/applications"
 
 work="$(mktemp -d)"
@@ -49,16 +49,22 @@ cp "$fixture" "$stick/TavikEVSEConfig"
 cp "$fixture" "$stick/unit 7/QVXE25-07.cfg"
 printf '[network]\r\nModel Name:unrelated\r\n' >"$stick/other/router.cfg"
 printf 'Not a configuration file\r\n' >"$stick/other/TavikEVSEConfig"
+cp "$stick/other/TavikEVSEConfig" "$stick/other/tavikevseconfig"
 
 expect "type of TavikEVSEConfig" "$type" "$(desktop xdg-mime query filetype "$stick/TavikEVSEConfig")"
+expect "type of a TavikEVSEConfig by its name alone" "$type" \
+  "$(desktop xdg-mime query filetype "$stick/other/TavikEVSEConfig")"
 expect "type of a .cfg that starts with Model Name:" "$type" \
   "$(desktop xdg-mime query filetype "$stick/unit 7/QVXE25-07.cfg")"
-got="$(desktop xdg-mime query filetype "$stick/other/router.cfg")"
-if [ "$got" = "$type" ]; then
-  echo "FAIL: another program's .cfg file is taken for a configuration file"
-  exit 1
-fi
-echo "ok: type of another .cfg: $got"
+# The name is matched as the wizard writes it, case and all.
+for other in router.cfg tavikevseconfig; do
+  got="$(desktop xdg-mime query filetype "$stick/other/$other")"
+  if [ "$got" = "$type" ]; then
+    echo "FAIL: $other is taken for a configuration file"
+    exit 1
+  fi
+  echo "ok: type of $other: $got"
+done
 expect "default application" "stelvor-wizard.desktop" "$(desktop xdg-mime query default "$type")"
 
 # The Exec line as a launcher runs it for one file: %f becomes the file's
@@ -80,32 +86,33 @@ mapfile -d '' bad < <(command_for "$stick/other/TavikEVSEConfig")
 echo "Exec line for the stick's file: ${good[*]}"
 
 # On a virtual display: the file that is not a configuration file gets the
-# wizard's box about it, which shows that the Exec line hands the file over;
-# the good file opens with no box, so closing the window ends the program
-# (a box left open would keep it running until the time limit).
+# wizard's box about it within moments, which shows that the Exec line hands
+# the file over; the good file opens with no box in as long, and the wizard
+# ends when its window is closed.
+title="DC Stelvor Configuration Wizard"
 mkdir "$work/run"
 cd "$work/run"
 set +e
 desktop xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
-  closer="$1"; count="$2"; shift 2
+  closer="$1"; title="$2"; count="$3"; shift 3
   launch() { QT_QPA_PLATFORM=xcb timeout 60 "$@" & pid=$!; }
   launch "${@:1:count}"
-  "$closer" "Warning" 30 || { kill $pid; exit 91; }
-  "$closer" "DC Stelvor Configuration Wizard" 30 || { kill $pid; exit 92; }
-  wait $pid || exit 93
+  "$closer" "Warning" 10 || { kill $pid; exit 91; }
+  "$closer" "$title" 30 || { kill $pid; exit 92; }
+  wait $pid || exit 92
   shift "$count"
   launch "$@"
-  "$closer" "DC Stelvor Configuration Wizard" 30 || { kill $pid; exit 94; }
-  wait $pid || exit 95
-' _ "$closer" "${#bad[@]}" "${bad[@]}" "${good[@]}"
+  ! "$closer" "Warning" 10 || { kill $pid; exit 93; }
+  "$closer" "$title" 30 || { kill $pid; exit 92; }
+  wait $pid || exit 92
+' _ "$closer" "$title" "${#bad[@]}" "${bad[@]}" "${good[@]}"
 status=$?
 set -e
 case "$status" in
   0) echo "ok: the Exec line opens a file in the installed wizard" ;;
   91) echo "FAIL: no box about a file that is not a configuration file"; exit 1 ;;
-  93) echo "FAIL: the wizard did not end after the box and its window were closed"; exit 1 ;;
-  95) echo "FAIL: the wizard did not end when its window was closed (a box about the file?)"; exit 1 ;;
-  *) echo "FAIL: the installed wizard did not show its window (status $status)"; exit 1 ;;
+  93) echo "FAIL: a box about a good configuration file"; exit 1 ;;
+  *) echo "FAIL: the installed wizard did not show its window or did not end with it (status $status)"; exit 1 ;;
 esac
 test -z "$(ls -A "$work/run")"
 
