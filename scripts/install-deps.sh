@@ -8,5 +8,10 @@ packages=(
   fonts-wine                           # a metric-compatible Tahoma, the wizard's font
   xvfb xauth                           # a virtual display for running the window without a screen
   dpkg-dev libx11-dev                  # building and testing the Debian package
+  help2man                             # the build makes the manual pages from the programs' --help
+  man-db groff-base                    # rendering the manual pages in the tests
+  appstream desktop-file-utils         # validating the metadata and the desktop entry
+  shared-mime-info xdg-utils           # the file type and its application as a desktop sees them,
+  libfile-mimeinfo-perl                # through xdg-mime, which asks File::MimeInfo outside a desktop
 )
 "$(dirname "${BASH_SOURCE[0]}")/ensure-packages.sh" "${packages[@]}"

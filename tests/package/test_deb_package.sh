@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package, unpacks it into a scratch root, starts the
 # installed program on a virtual display, closes its window as the close box
-# would, and expects exit code 0 and no file written.
-#   test_deb_package.sh BUILD_DIR CLOSE_WINDOW_TOOL
+# would, and expects exit code 0 and no file written; then checks the
+# desktop integration of the unpacked package (check_desktop_integration.sh).
+#   test_deb_package.sh BUILD_DIR CLOSE_WINDOW_TOOL FIXTURE
 set -euo pipefail
 build="$1"
 closer="$2"
+fixture="$3"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 for tool in cpack dpkg-deb dpkg-shlibdeps xvfb-run; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -26,6 +29,11 @@ program="$work/root/usr/bin/stelvor-wizard"
 test -x "$program"
 grep -q '^Name=DC Stelvor Configuration Wizard$' "$work/root/usr/share/applications/stelvor-wizard.desktop"
 test -s "$work/root/usr/share/icons/hicolor/256x256/apps/stelvor-wizard.png"
+for file in bin/stelvor-config share/mime/packages/x-stelvor-config.xml \
+  share/metainfo/com.tavik.stelvor_wizard.metainfo.xml \
+  share/man/man1/stelvor-wizard.1.gz share/man/man1/stelvor-config.1.gz; do
+  test -s "$work/root/usr/$file" || { echo "FAIL: the package lacks /usr/$file"; exit 1; }
+done
 
 mkdir "$work/run"
 cd "$work/run"
@@ -40,4 +48,7 @@ set -e
 echo "exit code: $status"
 test "$status" -eq 0
 test -z "$(ls -A "$work/run")"
-echo "PASS: installed program started and closed with exit code 0, nothing written"
+echo "ok: installed program started and closed with exit code 0, nothing written"
+
+bash "$here/check_desktop_integration.sh" "$work/root" "$closer" "$fixture"
+echo "PASS"
