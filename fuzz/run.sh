@@ -18,7 +18,7 @@ targets=("$@")
 
 # Installs only what is missing: the build tools and QtCore, clang and its
 # libFuzzer and sanitizer runtimes.
-packages=(cmake ninja-build qt6-base-dev clang libclang-rt-14-dev)
+packages=(cmake ninja-build qt6-base-dev libcli11-dev clang libclang-rt-14-dev)
 "$root/scripts/ensure-packages.sh" "${packages[@]}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
