@@ -7,6 +7,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// The probe on the offscreen platform, in the given working directory.
+void StartProbe(QProcess& probe, const QStringList& arguments, const QString& workDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    probe.setProcessEnvironment(env);
+    probe.setWorkingDirectory(workDir);
+    probe.start(ENTRY_PROBE, arguments);
+}
+
+} // namespace
+
 class TestEntry : public QObject {
     Q_OBJECT
 private slots:
@@ -39,11 +53,7 @@ void TestEntry::run()
     QTemporaryDir workDir;
     QVERIFY(workDir.isValid());
     QProcess probe;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    probe.setProcessEnvironment(env);
-    probe.setWorkingDirectory(workDir.path());
-    probe.start(ENTRY_PROBE, {scenario});
+    StartProbe(probe, {scenario}, workDir.path());
     QVERIFY2(probe.waitForFinished(60000), "the program did not end");
 
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
@@ -98,11 +108,7 @@ void TestEntry::wizardCommandLine()
     QTemporaryDir workDir;
     QVERIFY(workDir.isValid());
     QProcess probe;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    probe.setProcessEnvironment(env);
-    probe.setWorkingDirectory(workDir.path());
-    probe.start(ENTRY_PROBE, QStringList {"wizard"} + arguments);
+    StartProbe(probe, QStringList {"wizard"} + arguments, workDir.path());
     QVERIFY2(probe.waitForFinished(60000), "the program did not end");
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), exitCode);
