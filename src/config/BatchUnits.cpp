@@ -318,7 +318,13 @@ void TUnitBatch::Place(const TTableRecord& record, const std::vector<TConfigLine
                     column = int(i) + 1;
             }
         }
-        unit.Problems.push_back({problem.Severity, record.Line, column, Reworded(problem.Message, lines)});
+        AnsiString message = Reworded(problem.Message, lines);
+        // Placed on another cell than its own line: say which line of the
+        // template it is about, when the message does not.
+        if (CellColumn(problem.Line) == 0 && problem.Line > 0 && problem.Label >= 0
+            && message.find(QuotedLabel(problem.Label)) == AnsiString::npos)
+            message += " (the " + QuotedLabel(problem.Label) + " line of " + SiteName + ")";
+        unit.Problems.push_back({problem.Severity, record.Line, column, std::move(message)});
     }
 }
 

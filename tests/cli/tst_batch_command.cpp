@@ -142,10 +142,11 @@ void TestBatchCommand::writesEveryUnitAsTheWizard()
                  "site.cfg:25: warning: the connection to the back office is not encrypted (ws://); use wss:// "
                  "where the back office offers it",
                  "units.csv:3:1: warning: the unit's network option W (Ethernet, Wi-Fi) has no 3G; this setting "
-                 "is not used",
-                 "units.csv:5:1: warning: the unit's network option E (Ethernet) has no 3G; this setting is not used",
+                 "is not used (the \"APN:\" line of site.cfg)",
+                 "units.csv:5:1: warning: the unit's network option E (Ethernet) has no 3G; this setting is not used "
+                 "(the \"APN:\" line of site.cfg)",
                  "units.csv:5:1: warning: the unit's network option E (Ethernet) has no Wi-Fi; these settings are "
-                 "not used",
+                 "not used (the \"SSID:\" line of site.cfg)",
              }));
     QCOMPARE(run.out, QStringLiteral("Wrote 3 configuration files to out (4 warnings); report: out/report.csv\n"));
 
