@@ -43,7 +43,7 @@ AnsiString FolderNameProblem(const QString& name)
     if (name.isEmpty())
         return "it is empty";
     if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return "\".\" and \"..\" name the folder itself and the one above it";
+        return R"("." and ".." name the folder itself and the one above it)";
     for (const QChar c : name) {
         const char16_t code = c.unicode();
         if (code < 0x20 || (code >= 0x7F && code <= 0x9F)

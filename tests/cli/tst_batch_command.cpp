@@ -114,7 +114,7 @@ void TestBatchCommand::init()
 
 QString TestBatchCommand::Write(const QString& name, const QByteArray& bytes)
 {
-    const QString path = m_dir->filePath(name);
+    QString path = m_dir->filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         return {};
@@ -217,7 +217,7 @@ void TestBatchCommand::refusesBadTables_data()
         << QByteArray(head
                       + ",a/b,192.168.1.21,\n,..,192.168.1.22,\n,COM1.x,192.168.1.23,\n,Report.CSV,192.168.1.24,\n")
         << QStringList {
-               "units.csv:2:2: error: the charge box identity \"a/b\" cannot be a folder name: it holds \"/\"",
+               R"(units.csv:2:2: error: the charge box identity "a/b" cannot be a folder name: it holds "/")",
                "units.csv:3:2: error: the charge box identity \"..\" cannot be a folder name: \".\" and \"..\" name "
                "the folder itself and the one above it",
                "units.csv:4:2: error: the charge box identity \"COM1.x\" cannot be a folder name: Windows keeps the "
@@ -236,7 +236,7 @@ void TestBatchCommand::refusesBadTables_data()
     QTest::newRow("unknown and doubled columns")
         << QByteArray("Model Name,Chargebox ID,Maximum power,Model Name\nQVXE25C5AWF,CB-1,22,\n")
         << QStringList {
-               "units.csv:1:2: error: no setting is named \"Chargebox ID\"; did you mean \"Charge Box ID\"?",
+               R"(units.csv:1:2: error: no setting is named "Chargebox ID"; did you mean "Charge Box ID"?)",
                "units.csv:1:3: error: no setting is named \"Maximum power\"; a column is named by a label of the "
                "file without its colon, such as \"Charge Box ID\"",
                "units.csv:1:4: error: the column \"Model Name\" stands twice; first in column 1",
@@ -273,9 +273,9 @@ void TestBatchCommand::refusesBadTables_data()
     QTest::newRow("static address turned off")
         << QByteArray("Charge Box ID,DHCP Client\nCB-1,0\n")
         << QStringList {
-               "units.csv:2:2: error: \"IP address:\" needs \"DHCP Client:1\"; column 2 has \"DHCP Client:0\"",
-               "units.csv:2:2: error: \"NetMask Address:\" needs \"DHCP Client:1\"; column 2 has \"DHCP Client:0\"",
-               "units.csv:2:2: error: \"Gateway Address:\" needs \"DHCP Client:1\"; column 2 has \"DHCP Client:0\"",
+               R"(units.csv:2:2: error: "IP address:" needs "DHCP Client:1"; column 2 has "DHCP Client:0")",
+               R"(units.csv:2:2: error: "NetMask Address:" needs "DHCP Client:1"; column 2 has "DHCP Client:0")",
+               R"(units.csv:2:2: error: "Gateway Address:" needs "DHCP Client:1"; column 2 has "DHCP Client:0")",
            };
     QTest::newRow("header only") << QByteArray("Charge Box ID\n")
                                  << QStringList {"units.csv: error: the table has no units; each line after the "
