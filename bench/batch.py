@@ -12,17 +12,17 @@ Usage: batch.py BUILD_DIR OUTPUT.md
 The batch's time is its whole process: reading the template and the table,
 checking every unit, writing every file and the report. The floor's is only
 its writing of the same files the same way (bench/batch_floor.cpp). Peak
-memory is the child's ru_maxrss from wait4; the program's start is a batch
-of one unit.
+memory is the maximum resident set that GNU time reports; the program's
+start is a batch of one unit.
 """
 
 import os
 import re
-import resource
 import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 BEGIN = "<!-- batch benchmark: written by bench/batch.py -->"
@@ -75,19 +75,17 @@ def write_table(path, units):
 
 
 def run(argv):
-    """Wall time in seconds, peak memory in KiB, and standard output."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.perf_counter() - start
-    out = proc.stdout.read().decode()
-    err = proc.stderr.read().decode()
-    proc.stdout.close()
-    proc.stderr.close()
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    if proc.returncode != 0:
-        sys.exit(f"{' '.join(argv)} failed ({proc.returncode}):\n{err}")
-    return wall, usage.ru_maxrss, out
+    """Wall time in seconds, peak memory in KiB, and standard output.
+
+    Peak memory comes from GNU time: the maximum resident set of a child
+    that Python forks counts Python's own pages from before the exec."""
+    with tempfile.NamedTemporaryFile(mode="r") as rss:
+        start = time.perf_counter()
+        proc = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", rss.name] + argv, capture_output=True, text=True)
+        wall = time.perf_counter() - start
+        if proc.returncode != 0:
+            sys.exit(f"{' '.join(argv)} failed ({proc.returncode}):\n{proc.stderr}")
+        return wall, int(rss.read().split()[-1]), proc.stdout
 
 
 def measure(build, work, units, runs, with_floor):
@@ -126,7 +124,7 @@ def measure(build, work, units, runs, with_floor):
     }
 
 
-def section(results, start_kib, sizes_text):
+def section(results, start_kib):
     lines = [BEGIN, "", "## `stelvor-config batch`", ""]
     add = lines.append
     add("`bench/batch.py` (run by `bench/run.sh`, Release build) makes a site template with every")
@@ -135,8 +133,9 @@ def section(results, start_kib, sizes_text):
     add("the whole `batch` process (reading, checking every unit, writing every file and the report,")
     add("each file read back for its SHA-256) against its floor, `bench/batch_floor.cpp`: the same")
     add("files written the same way (QSaveFile: temporary file, mode 0600, flushed to disk, renamed),")
-    add("timed around the writing alone. Peak memory is `ru_maxrss`; the program's start is a batch of")
-    add(f"one unit ({start_kib / 1024:.1f} MiB). Figures are medians of the runs given.")
+    add("timed around the writing alone. Peak memory is the maximum resident set (GNU `time`); the")
+    add(f"program's start is a batch of one unit ({start_kib / 1024:.1f} MiB). Figures are medians of the")
+    add("runs given.")
     add(f"Goals: at most {TIME_GOAL}× the floor's time at 10,000 units, time growing linearly, and peak")
     add("memory at 100,000 units within a few hundred bytes per unit above the start.")
     add("")
@@ -148,6 +147,29 @@ def section(results, start_kib, sizes_text):
         per_unit_bytes = (r["maxrss_kib"] - start_kib) * 1024 / r["units"]
         add(f"| {r['units']:,} | {r['runs']} | {r['batch']:.2f} s | {floor} | {ratio} | "
             f"{r['batch'] / r['units'] * 1000:.2f} ms | {r['maxrss_kib'] / 1024:.1f} MiB | {per_unit_bytes:.0f} B |")
+    add("")
+    timed = [r for r in results if r["floor"] is not None]
+    if timed:
+        r = timed[-1]
+        ratio = r["batch"] / r["floor"]
+        verdict = "within" if ratio <= TIME_GOAL else "above"
+        add(f"- Time at {r['units']:,} units: {ratio:.3f}× the floor, {verdict} the goal of {TIME_GOAL}×.")
+    if len(results) > 1:
+        a, b = results[-2], results[-1]
+        growth = (b["batch"] / b["units"]) / (a["batch"] / a["units"])
+        add(f"- Growth: the time per unit at {b['units']:,} units is {growth:.2f}× that at {a['units']:,} "
+            "(1.00 is linear).")
+    last = results[-1]
+    add(f"- Memory at {last['units']:,} units: {(last['maxrss_kib'] - start_kib) * 1024 / last['units']:.0f} bytes "
+        "per unit above the start.")
+    add("")
+    add("Both programs spend nearly all their time waiting for each file to reach the disk (one")
+    add("flush per file); the batch's own work, reading the table twice (once to check every unit,")
+    add("once to write), reading each file back for its digest and writing the report, is the rest.")
+    add("What stays in memory per unit is what the checks across units need: the identities, the")
+    add("static addresses and the folder names seen, plus the table's text itself. Disk flush times")
+    add("on this shared virtual machine swing between runs, so the ratio moves by a few hundredths")
+    add("from one run to the next.")
     add("")
     return lines
 
@@ -174,7 +196,7 @@ def main():
               f"({(r['maxrss_kib'] - start) * 1024 / units:.0f} B per unit above the start)", flush=True)
     shutil.rmtree(work, ignore_errors=True)
 
-    new = section(results, start, sizes) + [END]
+    new = section(results, start) + [END]
     text = open(output).read() if os.path.exists(output) else "# Performance\n"
     if BEGIN in text and END in text:
         head, rest = text.split(BEGIN, 1)

@@ -29,7 +29,9 @@ void TProgress::Show(const std::string& work, long done, long total)
     if (!Shown || total <= 0)
         return;
     const qint64 now = Started.elapsed();
-    if (now < kDelayMs || (Drawn && now - LastDrawn < kRedrawMs && done < total))
+    // Drawn again at most every tenth of a second, also after a message
+    // cleared the bar.
+    if (now < kDelayMs || (LastDrawn != 0 && now - LastDrawn < kRedrawMs && done < total))
         return;
     LastDrawn = now;
     Drawn = true;
