@@ -10,6 +10,7 @@ packages=(
   libbenchmark-dev   # Google Benchmark, for the in-process cases
   valgrind           # callgrind instruction counts, and its client-request header
   python3            # the driver that runs and reports everything
+  time               # GNU time: the batch benchmark's peak memory
 )
 
 scripts/ensure-packages.sh "${packages[@]}"

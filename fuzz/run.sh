@@ -14,11 +14,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${FUZZ_SECONDS:-30}"
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_model_name fuzz_compose fuzz_read_config)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_model_name fuzz_compose fuzz_read_config fuzz_batch_table)
 
-# Installs only what is missing: the build tools and QtCore, clang and its
+# Installs only what is missing: the build tools, QtCore and libcsv, clang and its
 # libFuzzer and sanitizer runtimes.
-packages=(cmake ninja-build qt6-base-dev libcli11-dev clang libclang-rt-14-dev)
+packages=(cmake ninja-build qt6-base-dev libcli11-dev libcsv-dev clang libclang-rt-14-dev)
 "$root/scripts/ensure-packages.sh" "${packages[@]}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ qt6-base-dev   # compiler, build tools, Qt 6 Widgets and Qt Test
   libcli11-dev                         # the command-line parser of stelvor-config
+  libcsv-dev                           # the CSV reader of stelvor-config batch's unit tables
   fonts-wine                           # a metric-compatible Tahoma, the wizard's font
   xvfb xauth                           # a virtual display for running the window without a screen
   dpkg-dev libx11-dev                  # building and testing the Debian package

@@ -14,5 +14,6 @@ struct TToolContext {
 
 enum TExitCode { kExitOk = 0, kExitErrors = 1, kExitUsage = 2 };
 
+void AddBatchCommand(CLI::App& app, TToolContext& context);
 void AddCheckCommand(CLI::App& app, TToolContext& context);
 void AddShowCommand(CLI::App& app, TToolContext& context);

@@ -18,6 +18,7 @@ int RunConfigTool(int argc, const char* const* argv, std::ostream& out, std::ost
 
     AddCheckCommand(app, context);
     AddShowCommand(app, context);
+    AddBatchCommand(app, context);
 
     try {
         app.parse(argc, argv);

@@ -252,6 +252,8 @@ int LabelOpening(std::string_view line)
 
 AnsiString QuotedLabel(int label) { return "\"" + ConfigLabels[size_t(label)] + "\""; }
 
+AnsiString QuotedValue(std::string_view value) { return Quoted(value); }
+
 bool TConfigReading::HasErrors() const
 {
     return std::any_of(Problems.begin(), Problems.end(),

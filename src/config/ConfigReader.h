@@ -69,3 +69,7 @@ TConfigReading ReadConfiguration(std::string_view bytes);
 
 // The label as a user names it: "Time Zone:" in quotes.
 AnsiString QuotedLabel(int label);
+
+// A value as messages quote it: in quotes, control characters escaped, a
+// long value shortened.
+AnsiString QuotedValue(std::string_view value);

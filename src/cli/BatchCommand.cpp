@@ -1,0 +1,308 @@
+// stelvor-config batch: one configuration file per unit from a site template
+// and a table of units, all checked before any is written.
+
+#include "Commands.h"
+#include "Diagnostics.h"
+#include "Progress.h"
+#include "config/BatchUnits.h"
+#include "config/ConfigComposer.h"
+#include "model/NetworkPages.h"
+#include "platform/TextFile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+const QString kConfigFileName = QStringLiteral("TavikEVSEConfig");
+
+struct TBatchOptions {
+    std::string Template;
+    std::string Units;
+    std::string Out;
+    bool Force = false;
+    bool Strict = false;
+    bool Quiet = false;
+};
+
+QString Path(const std::string& text) { return QString::fromLocal8Bit(text); }
+
+std::string Shown(const QString& path) { return QDir::toNativeSeparators(path).toLocal8Bit().toStdString(); }
+
+class TBatchRun {
+public:
+    TBatchRun(const TBatchOptions& options, TToolContext& context)
+        : O(options)
+        , Err(context.Err)
+        , Out(context.Out)
+        , Progress(context.Err, !options.Quiet && &context.Err == &std::cerr && StandardErrorIsTerminal())
+        , OutDir(Path(options.Out))
+    {
+    }
+
+    int Run()
+    {
+        std::string why;
+        const std::optional<std::string> siteBytes = ReadWholeFile(O.Template, why);
+        if (!siteBytes) {
+            PrintFileError(Err, O.Template, "cannot read the file: " + why);
+            return kExitErrors;
+        }
+        Site = ReadSiteTemplate(*siteBytes);
+        if (Site.Reading.HasErrors()) {
+            for (const TConfigProblem& problem : Site.Reading.Problems) {
+                if (problem.Severity == TConfigProblem::Error || !O.Quiet)
+                    PrintProblem(Err, O.Template, problem);
+            }
+            return kExitErrors;
+        }
+        TemplateWarningShown.assign(Site.Reading.Problems.size(), false);
+
+        const std::optional<std::string> table = ReadWholeFile(O.Units, why);
+        if (!table) {
+            PrintFileError(Err, O.Units, "cannot read the file: " + why);
+            return kExitErrors;
+        }
+        TableLines = std::max<long>(1, long(std::count(table->begin(), table->end(), '\n')));
+
+        TUnitBatch batch(Site, ToAnsi(Path(O.Template)));
+        Check(batch, *table);
+        Progress.Clear();
+        if (Errors > 0) {
+            if (!O.Quiet)
+                Err << "Nothing written: " << Count(Errors, "error") << " in " << FailedUnits << " of "
+                    << Count(Units, "unit") << (Warnings > 0 ? ", " + Count(Warnings, "warning") : std::string())
+                    << ".\n";
+            return kExitErrors;
+        }
+        if (!Write(batch, *table))
+            return kExitErrors;
+        Progress.Clear();
+        if (!O.Quiet)
+            Out << "Wrote " << Count(Units, "configuration file") << " to " << Shown(OutDir.path())
+                << (Warnings > 0 ? " (" + Count(Warnings, "warning") + ")" : std::string())
+                << "; report: " << Shown(OutDir.filePath(kBatchReportName)) << '\n';
+        return kExitOk;
+    }
+
+private:
+    static std::string Count(long n, const std::string& what)
+    {
+        return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    }
+
+    void Print(const TTableProblem& problem)
+    {
+        const bool error = O.Strict || problem.Severity == TConfigProblem::Error;
+        if (error)
+            ++Errors;
+        else
+            ++Warnings;
+        if (error || !O.Quiet) {
+            Progress.Clear();
+            Err << O.Units << ':' << problem.Line << ':' << problem.Column << ": " << (error ? "error" : "warning")
+                << ": " << ForTerminal(problem.Message) << '\n';
+        }
+    }
+
+    void PrintTemplateWarning(size_t index)
+    {
+        if (TemplateWarningShown[index])
+            return;
+        TemplateWarningShown[index] = true;
+        if (O.Strict)
+            ++Errors;
+        else
+            ++Warnings;
+        if (O.Strict || !O.Quiet) {
+            Progress.Clear();
+            PrintProblem(Err, O.Template, Site.Reading.Problems[index], O.Strict);
+        }
+    }
+
+    QString UnitFile(const QString& folder) const
+    {
+        return OutDir.filePath(folder + QLatin1Char('/') + kConfigFileName);
+    }
+
+    // What is on disk already where the unit goes.
+    void CheckPlace(const TUnitBatch& batch, TBatchUnit& unit)
+    {
+        const QFileInfo folder(OutDir.filePath(unit.Folder));
+        const QFileInfo file(UnitFile(unit.Folder));
+        const int column = batch.ColumnFor(lblChargeBoxId);
+        if (folder.exists() && !folder.isDir())
+            unit.Problems.push_back({TConfigProblem::Error, unit.Line, column,
+                                     ToAnsi(QDir::toNativeSeparators(folder.filePath())) + " is not a folder"});
+        else if (file.exists() && (!O.Force || file.isDir()))
+            unit.Problems.push_back({TConfigProblem::Error, unit.Line, column,
+                                     ToAnsi(QDir::toNativeSeparators(file.filePath()))
+                                         + (file.isDir() ? " is a folder" : " exists already; --force replaces it")});
+    }
+
+    // Every unit checked; nothing written.
+    void Check(TUnitBatch& batch, const std::string& table)
+    {
+        TUnitRegister units;
+        bool header = true;
+        const std::optional<TTableSyntaxError> syntax = ReadTableRecords(table, [&](const TTableRecord& record) {
+            if (header) {
+                TTableProblems problems;
+                batch.SetHeader(record, problems);
+                for (const TTableProblem& problem : problems)
+                    Print(problem);
+                header = false;
+                return true;
+            }
+            TBatchUnit unit = batch.Unit(record);
+            if (unit.Blank)
+                return true;
+            ++Units;
+            units.Add(batch, record, unit);
+            if (!unit.Folder.isEmpty() && !unit.Fails(false))
+                CheckPlace(batch, unit);
+            for (const size_t index : unit.TemplateWarnings)
+                PrintTemplateWarning(index);
+            for (const TTableProblem& problem : unit.Problems)
+                Print(problem);
+            if (unit.Fails(O.Strict))
+                ++FailedUnits;
+            Progress.Show("Checking", record.Line, TableLines);
+            return true;
+        });
+        if (syntax)
+            Print({TConfigProblem::Error, syntax->Line, syntax->Column, syntax->Message});
+        else if (header)
+            Refuse(O.Units, "the table is empty; its first line names the columns");
+        else if (Units == 0)
+            Refuse(O.Units, "the table has no units; each line after the first is one unit");
+
+        const QFileInfo outDir(OutDir.path());
+        const QFileInfo report(OutDir.filePath(kBatchReportName));
+        if (outDir.exists() && !outDir.isDir())
+            Refuse(O.Out, "not a folder");
+        else if (report.exists() && (!O.Force || report.isDir()))
+            Refuse(Shown(report.filePath()),
+                   report.isDir() ? "a folder stands where the report goes"
+                                  : "the report of an earlier batch; --force replaces it");
+    }
+
+    void Refuse(const std::string& file, const std::string& message)
+    {
+        PrintFileError(Err, file, message);
+        ++Errors;
+    }
+
+    // Every unit written, then the report. A failure stops the run.
+    bool Write(const TUnitBatch& batch, const std::string& table)
+    {
+        if (!QDir().mkpath(OutDir.path())) {
+            Refuse(O.Out, "cannot make the folder");
+            return false;
+        }
+        const QString reportPath = OutDir.filePath(kBatchReportName);
+        TTextFileWriter report(reportPath);
+        // The report is UTF-8 text, as the table was.
+        bool written = report.Open() && report.Write("Folder,Model Name,Network pages,Settings written,SHA-256\n");
+        long done = 0;
+        bool header = true;
+        ReadTableRecords(table, [&](const TTableRecord& record) {
+            if (header) {
+                header = false;
+                return true;
+            }
+            const TBatchUnit unit = batch.Unit(record);
+            if (unit.Blank)
+                return true;
+            const AnsiString text = ComposeConfiguration(unit.Reading.Values);
+            const QString path = UnitFile(unit.Folder);
+            TTextFileWriter file(path);
+            if (!QDir(OutDir).mkpath(unit.Folder) || !file.Open() || !file.Write(text) || !file.Commit()) {
+                Refuse(Shown(path),
+                       "cannot write the file; " + Count(done, "unit") + " of " + std::to_string(Units)
+                           + " written before it, and no report");
+                written = false;
+                return false;
+            }
+            QFile back(path);
+            const QByteArray bytes = back.open(QIODevice::ReadOnly) ? back.readAll() : QByteArray();
+            const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+            const std::string pages = NetworkPagesText(NetworkPagesOf(unit.Reading.Model.NetworkOption));
+            const long lines = long(std::count(text.begin(), text.end(), '\n'));
+            written = written
+                && report.Write(CsvField(unit.Folder.toStdString()) + ','
+                                + CsvField(unit.Reading.Values.ModelName.toStdString()) + ',' + CsvField(pages) + ','
+                                + std::to_string(lines) + ',' + digest.toStdString() + '\n');
+            Progress.Show("Writing", ++done, Units);
+            return true;
+        });
+        if (done < Units)
+            return false;
+        if (!written || !report.Commit()) {
+            Refuse(Shown(reportPath), "cannot write the report; " + Count(done, "unit") + " written");
+            return false;
+        }
+        return true;
+    }
+
+    const TBatchOptions& O;
+    std::ostream& Err;
+    std::ostream& Out;
+    TProgress Progress;
+    QDir OutDir;
+    TSiteTemplate Site;
+    std::vector<bool> TemplateWarningShown;
+    long TableLines = 1;
+    long Units = 0;
+    long FailedUnits = 0;
+    long Errors = 0;
+    long Warnings = 0;
+};
+
+} // namespace
+
+void AddBatchCommand(CLI::App& app, TToolContext& context)
+{
+    auto options = std::make_shared<TBatchOptions>();
+    CLI::App* batch = app.add_subcommand("batch",
+                                         "Make one configuration file per unit from a site template and a table "
+                                         "of units, all checked before any is written.");
+    batch
+        ->add_option("--template", options->Template,
+                     "SITE_FILE: a configuration file as the wizard writes it, holding the settings all units share")
+        ->required()
+        ->type_name("SITE_FILE");
+    batch->add_option("UNITS", options->Units, "UNITS.csv: the table of units")->required()->type_name("UNITS.csv");
+    batch->add_option("--out", options->Out, "DIR: the folder the units' folders and the report go to")
+        ->required()
+        ->type_name("DIR");
+    batch->add_flag("--force", options->Force, "Replace configuration files (and a report) that exist already");
+    batch->add_flag("--strict", options->Strict, "Count warnings as errors: a warning stops the batch");
+    batch->add_flag("-q,--quiet", options->Quiet, "Print errors only: no warnings, no progress, no summary");
+    batch->footer(
+        "UNITS.csv is CSV (RFC 4180) in UTF-8, as spreadsheet programs save it. Its first line names the\n"
+        "columns by the file's labels without the colon (\"Model Name\", \"Charge Box ID\", \"IP address\",\n"
+        "\"SSID\", \"Prorocol\", ...). Each further line is one unit: a cell holds the value as the file writes\n"
+        "it after the label (\"22\", \"+08:00\", \"192.168.1.10\", \"2\" for OCPP 1.6-J) and replaces or adds\n"
+        "that line of the template; an empty cell keeps the template's value. A line whose cells are all\n"
+        "empty is skipped. Each unit is checked as 'check' checks a file.\n"
+        "\n"
+        "Problems are printed as UNITS.csv:LINE:COLUMN: error: message, LINE being the line where the\n"
+        "unit's row starts (the header is line 1) and COLUMN counting from 1. If any unit has an error,\n"
+        "nothing is written.\n"
+        "\n"
+        "Output: DIR/NAME/TavikEVSEConfig for each unit, NAME being its charge box identity, or unit-LINE\n"
+        "(the line where its row starts) when it has none; and DIR/report.csv: per unit its folder, model\n"
+        "name, network pages, settings written (the lines of its file, Model Name and Factory default\n"
+        "included) and the SHA-256 of the file as written. The report holds no password.\n"
+        "\n"
+        "Exit status: 0 all written, 1 errors (nothing written), 2 a wrong command line.");
+    batch->callback([options, &context] { context.ExitCode = TBatchRun(*options, context).Run(); });
+}

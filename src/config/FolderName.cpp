@@ -1,0 +1,60 @@
+#include "FolderName.h"
+
+#include <QStringList>
+
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+// Characters Windows file systems (also FAT on a memory stick) refuse in a
+// name, beside the path separators.
+constexpr char16_t kRefused[] = u"/\\:*?\"<>|";
+
+// Names Windows keeps for devices, with or without an extension.
+bool IsDeviceName(const QString& name)
+{
+    static const QStringList kDevices = {
+        QStringLiteral("CON"),  QStringLiteral("PRN"),  QStringLiteral("AUX"),  QStringLiteral("NUL"),
+        QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4"),
+        QStringLiteral("COM5"), QStringLiteral("COM6"), QStringLiteral("COM7"), QStringLiteral("COM8"),
+        QStringLiteral("COM9"), QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3"),
+        QStringLiteral("LPT4"), QStringLiteral("LPT5"), QStringLiteral("LPT6"), QStringLiteral("LPT7"),
+        QStringLiteral("LPT8"), QStringLiteral("LPT9"),
+    };
+    const QString stem = name.section(QLatin1Char('.'), 0, 0).trimmed();
+    return kDevices.contains(stem, Qt::CaseInsensitive);
+}
+
+AnsiString Shown(QChar c)
+{
+    if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F)) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", unsigned(c.unicode()));
+        return AnsiString("the control character ") + hex;
+    }
+    return "\"" + ToAnsi(QString(c)) + "\"";
+}
+
+} // namespace
+
+AnsiString FolderNameProblem(const QString& name)
+{
+    if (name.isEmpty())
+        return "it is empty";
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return R"("." and ".." name the folder itself and the one above it)";
+    for (const QChar c : name) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 || (code >= 0x7F && code <= 0x9F)
+            || std::u16string_view(kRefused).find(code) != std::u16string_view::npos)
+            return "it holds " + Shown(c);
+    }
+    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        return "it ends with a dot or a space, which Windows drops from a name";
+    if (IsDeviceName(name))
+        return "Windows keeps the name " + ToAnsi(name.section(QLatin1Char('.'), 0, 0)) + " for a device";
+    return {};
+}
+
+QString FolderNameKey(const QString& name) { return name.toCaseFolded(); }

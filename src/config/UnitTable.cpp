@@ -1,0 +1,111 @@
+#include "UnitTable.h"
+
+#include <csv.h>
+
+namespace {
+
+// What the parser's callbacks build up.
+struct TReading {
+    const TRecordHandler* Handler = nullptr;
+    TTableRecord Record;
+    int Line = 1; // the line being fed
+    bool BetweenRecords = true;
+    bool Stopped = false;
+};
+
+void OnField(void* field, size_t size, void* data)
+{
+    auto& reading = *static_cast<TReading*>(data);
+    reading.Record.Cells.emplace_back(static_cast<const char*>(field), size);
+}
+
+void OnRecordEnd(int /*terminator*/, void* data)
+{
+    auto& reading = *static_cast<TReading*>(data);
+    if (!reading.Stopped && !(*reading.Handler)(reading.Record))
+        reading.Stopped = true;
+    reading.Record.Cells.clear();
+    reading.BetweenRecords = true;
+}
+
+// Every byte is part of a field: no spaces are trimmed.
+int NoSpace(unsigned char /*c*/) { return 0; }
+
+// The end of the line that starts at `start`: just past its CR LF, LF or CR.
+size_t LineEnd(std::string_view bytes, size_t start)
+{
+    const size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos)
+        return bytes.size();
+    if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
+        return end + 2;
+    return end + 1;
+}
+
+class TParser {
+public:
+    TParser()
+    {
+        csv_init(&P, CSV_STRICT | CSV_STRICT_FINI);
+        csv_set_space_func(&P, NoSpace);
+    }
+    ~TParser() { csv_free(&P); }
+    TParser(const TParser&) = delete;
+    TParser& operator=(const TParser&) = delete;
+
+    csv_parser* Get() { return &P; }
+
+private:
+    csv_parser P {};
+};
+
+TTableSyntaxError SyntaxError(const TReading& reading, std::string message)
+{
+    return {reading.Record.Line, static_cast<int>(reading.Record.Cells.size()) + 1, std::move(message)};
+}
+
+} // namespace
+
+std::optional<TTableSyntaxError> ReadTableRecords(std::string_view bytes, const TRecordHandler& handler)
+{
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        bytes.remove_prefix(kByteOrderMark.size());
+
+    TParser parser;
+    TReading reading;
+    reading.Handler = &handler;
+    // Fed one line at a time, so that a record's first line is known: a
+    // record ends only at a line break or at the end of the text.
+    for (size_t start = 0; start < bytes.size() && !reading.Stopped; ++reading.Line) {
+        const size_t end = LineEnd(bytes, start);
+        const std::string_view line = bytes.substr(start, end - start);
+        start = end;
+        if (reading.BetweenRecords && line.find_first_not_of("\r\n") != std::string_view::npos) {
+            reading.Record.Line = reading.Line;
+            reading.BetweenRecords = false;
+        }
+        if (csv_parse(parser.Get(), line.data(), line.size(), OnField, OnRecordEnd, &reading) != line.size()) {
+            if (csv_error(parser.Get()) == CSV_EPARSE)
+                return SyntaxError(reading,
+                                   "a stray quote: a field with a quote in it must be quoted whole, with each quote "
+                                   "inside doubled (\"say \"\"hi\"\"\")");
+            return SyntaxError(reading,
+                               "the table cannot be read: " + std::string(csv_strerror(csv_error(parser.Get()))));
+        }
+    }
+    if (reading.Stopped)
+        return std::nullopt;
+    if (csv_fini(parser.Get(), OnField, OnRecordEnd, &reading) != 0)
+        return SyntaxError(reading, "a quoted field has no closing quote: it runs to the end of the table");
+    return std::nullopt;
+}
+
+std::string CsvField(std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string field(csv_write(nullptr, 0, text.data(), text.size()), '\0');
+    csv_write(field.data(), field.size(), text.data(), text.size());
+    return field;
+}
