@@ -89,14 +89,15 @@ void TBackOfficeProbe::SocketDisconnected()
         EmitFinished();
         return;
     }
+    // A failed connection is reported as disconnected just before its error:
+    // the error, when one follows, tells more.
     TProbeResult result;
     result.Outcome = TProbeOutcome::Closed;
-    result.Stage = FStage;
     const QString reason = FSocket.closeReason();
     if (FSocket.closeCode() != QWebSocketProtocol::CloseCodeNormal || !reason.isEmpty())
         result.Detail = QStringLiteral("close code ") + QString::number(int(FSocket.closeCode()))
             + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
-    Finish(result);
+    QTimer::singleShot(0, this, [this, result] { Finish(result); });
 }
 
 void TBackOfficeProbe::TextReceived(const QString& message)

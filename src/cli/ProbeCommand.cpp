@@ -54,6 +54,16 @@ bool HasProbeSettings(const TConfigReading& reading, const std::string& file, st
 
 int RunProbe(const TProbeOptions& options, TToolContext& context)
 {
+    // stelvor-config's main has no application object; the network needs
+    // one, for its event loop and for loading its TLS backend.
+    std::unique_ptr<QCoreApplication> application;
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "stelvor-config";
+        static char* argv[] = {name, nullptr};
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+
     TProbeRequest request;
     request.TimeoutMs = int(std::lround(options.TimeoutSeconds * 1000));
     if (!options.CaFile.empty()) {
@@ -97,15 +107,6 @@ int RunProbe(const TProbeOptions& options, TToolContext& context)
         warnings << warning;
     }
 
-    // stelvor-config's main has no application object; the network needs
-    // one for its event loop.
-    std::unique_ptr<QCoreApplication> application;
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "stelvor-config";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<QCoreApplication>(argc, argv);
-    }
     request.Url = endpoint.Url;
     request.Model = values.ModelName;
     const TProbeResult result = RunBackOfficeProbe(request);

@@ -196,128 +196,108 @@ void TestProbeCommand::outcomes_data()
 {
     QTest::addColumn<QStringList>("serverArguments");
     QTest::addColumn<QString>("certificate"); // "" for ws://
-    QTest::addColumn<QString>("urlScheme");
-    QTest::addColumn<QString>("urlPath");
+    QTest::addColumn<QString>("url"); // %1 the port
     QTest::addColumn<QStringList>("probeArguments");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QStringList>("lines"); // after the endpoint; the last may be a line's start only
+    QTest::addColumn<QStringList>("lines"); // after the endpoint; "..." ends a line's start
 
-    const QString ca = QStringLiteral("--ca-file=") + Cert("ca.pem");
+    const QString ws = QStringLiteral("ws://127.0.0.1:%1/ocpp");
+    const QString wss = QStringLiteral("wss://127.0.0.1:%1/ocpp");
+    const QStringList none;
+    const QStringList ca {QStringLiteral("--ca-file=") + Cert("ca.pem")};
     const QString box = QStringLiteral("\"CB-7\"");
-    QTest::newRow("pending") << QStringList {"--answer", "Pending", "--interval", "60"} << ""
-                             << "ws"
-                             << "/ocpp" << QStringList {} << 1
+    const QString notOcpp = QStringLiteral("The server at this URL does not answer a BootNotification as an OCPP 1.6-J "
+                                           "back office does.");
+    const QString trust = QStringLiteral("The charger trusts only certificates issued by the certificate authorities "
+                                         "it knows; the back office needs a certificate from one of them.");
+
+    QTest::newRow("pending") << QStringList {"--answer", "Pending", "--interval", "60"} << "" << ws << none << 1
                              << QStringList {"Pending: the back office is reachable but has not accepted charge box "
                                                  + box + " yet; ask its operator to accept this identity.",
-                                             "Retry interval: 60 s", "Server clock: 2020-01-01T00:00:00Z, "};
-    QTest::newRow("rejected") << QStringList {"--answer", "Rejected"} << ""
-                              << "ws"
-                              << "/ocpp" << QStringList {} << 1
-                              << QStringList {"Rejected: the back office is reachable but does not accept charge box "
-                                                  + box
-                                                  + "; check the identity, or ask the back office's operator to "
-                                                    "register it.",
-                                              "Retry interval: 300 s", "Server clock: "};
-    QTest::newRow("wrong path") << QStringList {} << ""
-                                << "ws"
-                                << "/csms" << QStringList {} << 1
-                                << QStringList {"HTTP 404 (Not Found) on the WebSocket upgrade: no endpoint at this "
-                                                "path; check the path of the server URL and the charge box identity."};
-    QTest::newRow("identity refused") << QStringList {"--status", "401"} << ""
-                                      << "ws"
-                                      << "/ocpp" << QStringList {} << 1
-                                      << QStringList {"HTTP 401 (Unauthorized) on the WebSocket upgrade: the back "
-                                                      "office refused the charge box identity "
-                                                      + box + " or its credentials."};
+                                             "Retry interval: 60 s", "Server clock: 2020-01-01T00:00:00Z, ..."};
+    QTest::newRow("rejected") << QStringList {"--answer", "Rejected"} << "" << ws << none << 1
+                              << QStringList {
+                                     "Rejected: the back office is reachable but does not accept charge box " + box
+                                         + "; check the identity, or ask the back office's operator to register it.",
+                                     "Retry interval: 300 s", "Server clock: ..."};
+    QTest::newRow("wrong path")
+        << none << "" << QStringLiteral("ws://127.0.0.1:%1/csms") << none << 1
+        << QStringList {"HTTP 404 (Not Found) on the WebSocket upgrade: no endpoint at this path; check the path of "
+                        "the server URL and the charge box identity."};
+    QTest::newRow("identity refused")
+        << QStringList {"--status", "401"} << "" << ws << none << 1
+        << QStringList {"HTTP 401 (Unauthorized) on the WebSocket upgrade: the back office refused the charge box "
+                        "identity "
+                        + box + " or its credentials."};
     QTest::newRow("subprotocol refused")
-        << QStringList {"--no-subprotocol"} << ""
-        << "ws"
-        << "/ocpp" << QStringList {} << 1
+        << QStringList {"--no-subprotocol"} << "" << ws << none << 1
         << QStringList {"Subprotocol refused: the server did not accept ocpp1.6; it is not an OCPP 1.6-J endpoint, or "
                         "not at this path."};
-    QTest::newRow("garbage") << QStringList {"--answer", "garbage"} << ""
-                             << "ws"
-                             << "/ocpp" << QStringList {} << 1
+    QTest::newRow("garbage") << QStringList {"--answer", "garbage"} << "" << ws << none << 1
                              << QStringList {"Not an OCPP answer: the reply is not JSON: \"<html>this is not "
                                              "OCPP</html>\".",
-                                             "The server at this URL does not answer a BootNotification as an OCPP "
-                                             "1.6-J back office does."};
-    QTest::newRow("call error") << QStringList {"--answer", "call-error"} << ""
-                                << "ws"
-                                << "/ocpp" << QStringList {} << 1
+                                             notOcpp};
+    QTest::newRow("call error") << QStringList {"--answer", "call-error"} << "" << ws << none << 1
                                 << QStringList {"Not an OCPP answer: the back office answered with the error "
-                                                "NotImplemented: \"no BootNotification here\"."};
-    QTest::newRow("closed") << QStringList {"--answer", "close"} << ""
-                            << "ws"
-                            << "/ocpp" << QStringList {} << 1
+                                                "NotImplemented: \"no BootNotification here\".",
+                                                notOcpp};
+    QTest::newRow("closed") << QStringList {"--answer", "close"} << "" << ws << none << 1
                             << QStringList {"Connection closed: the back office closed the connection without "
                                             "answering the BootNotification (close code 1008: unknown charge box)."};
-    QTest::newRow("no answer") << QStringList {"--answer", "silent"} << ""
-                               << "ws"
-                               << "/ocpp" << QStringList {"--timeout", "1"} << 1
+    QTest::newRow("no answer") << QStringList {"--answer", "silent"} << "" << ws << QStringList {"--timeout", "1"} << 1
                                << QStringList {"Timed out: the back office took the connection but did not answer "
                                                "the BootNotification within 1 s."};
-    QTest::newRow("wss, trusted authority") << QStringList {} << "local"
-                                            << "wss"
-                                            << "/ocpp" << QStringList {ca} << 0
+    QTest::newRow("wss, trusted authority") << none << "local" << wss << ca << 0
                                             << QStringList {"Accepted: the back office accepts charge box " + box
                                                                 + "; a charger with this file will come online.",
-                                                            "Heartbeat interval: 300 s"};
-    QTest::newRow("wss, untrusted") << QStringList {} << "local"
-                                    << "wss"
-                                    << "/ocpp" << QStringList {} << 1
-                                    << QStringList {"TLS handshake failed: the server's certificate is not trusted ("};
-    QTest::newRow("wss, self-signed") << QStringList {} << "selfsigned"
-                                      << "wss"
-                                      << "/ocpp" << QStringList {ca} << 1
-                                      << QStringList {"TLS handshake failed: the server's certificate is not trusted "
-                                                      "("};
+                                                            "Heartbeat interval: 300 s", "Server clock: ..."};
+    QTest::newRow("wss, untrusted") << none << "local" << wss << none << 1
+                                    << QStringList {
+                                           "TLS handshake failed: the server's certificate is not trusted (...", trust};
+    QTest::newRow("wss, self-signed")
+        << none << "selfsigned" << wss << ca << 1
+        << QStringList {"TLS handshake failed: the server's certificate is not trusted (The certificate is "
+                        "self-signed, and untrusted).",
+                        trust};
     QTest::newRow("wss, another host name")
-        << QStringList {} << "elsewhere"
-        << "wss"
-        << "/ocpp" << QStringList {ca} << 1
+        << none << "elsewhere" << wss << ca << 1
         << QStringList {"TLS handshake failed: the server's certificate is for another host name than "
                         "\"127.0.0.1\"."};
-    QTest::newRow("wss, expired") << QStringList {} << "expired"
-                                  << "wss"
-                                  << "/ocpp" << QStringList {ca} << 1
+    QTest::newRow("wss, expired") << none << "expired" << wss << ca << 1
                                   << QStringList {"TLS handshake failed: the server's certificate has expired.",
                                                   "Check the certificate's validity dates, and this computer's "
                                                   "clock."};
     QTest::newRow("ws to a wss server")
-        << QStringList {} << "local"
-        << "ws"
-        << "/ocpp" << QStringList {} << 1
+        << none << "local" << ws << none << 1
         << QStringList {"Connection closed: the server closed the connection during the WebSocket upgrade; if it "
                         "speaks TLS only, the server URL needs wss:// rather than ws://."};
-    QTest::newRow("wss to a ws server") << QStringList {} << ""
-                                        << "wss"
-                                        << "/ocpp" << QStringList {} << 1 << QStringList {"TLS handshake failed: "};
+    QTest::newRow("wss to a ws server") << none << "" << wss << none << 1
+                                        << QStringList {"TLS handshake failed: Error during SSL handshake: ..."};
 }
 
 void TestProbeCommand::outcomes()
 {
     QFETCH(QStringList, serverArguments);
     QFETCH(QString, certificate);
-    QFETCH(QString, urlScheme);
-    QFETCH(QString, urlPath);
+    QFETCH(QString, url);
     QFETCH(QStringList, probeArguments);
     QFETCH(int, exitCode);
     QFETCH(QStringList, lines);
 
     const int port = StartBackOffice({serverArguments, certificate});
     QVERIFY(port > 0);
-    const QString url = QStringLiteral("%1://127.0.0.1:%2%3").arg(urlScheme).arg(port).arg(urlPath);
+    url = url.arg(port);
     const ToolRun run = RunTool(QStringList {"probe", Write(url)} + probeArguments);
     QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
     const QStringList out = run.outLines();
     QVERIFY2(out.size() == lines.size() + 1, qPrintable(run.out));
     QCOMPARE(out.at(0), QStringLiteral("Endpoint: ") + url + QStringLiteral("/CB-7"));
     for (int i = 0; i < lines.size(); ++i) {
-        if (i + 1 < lines.size())
-            QCOMPARE(out.at(i + 1), lines.at(i));
+        const QString& line = lines.at(i);
+        if (line.endsWith(QLatin1String("...")))
+            QVERIFY2(out.at(i + 1).startsWith(line.chopped(3)), qPrintable(out.at(i + 1)));
         else
-            QVERIFY2(out.at(i + 1).startsWith(lines.at(i)), qPrintable(out.at(i + 1)));
+            QCOMPARE(out.at(i + 1), line);
     }
     QCOMPARE(run.err, QString());
 }
