@@ -16,7 +16,7 @@ constexpr int kCallError = 4;
 // A short, printable excerpt of what came.
 QString Excerpt(const QByteArray& message)
 {
-    constexpr int kMaxLength = 80;
+    constexpr qsizetype kMaxLength = 80;
     QString text = QString::fromUtf8(message.left(kMaxLength * 4));
     QString shown;
     for (const QChar c : text) {

@@ -135,9 +135,10 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
         "probe",
         "Connect to the back office a file names, as the charger will, and boot once: tells whether the "
         "charger would come online, and what to look at when not.");
-    probe->add_option("FILE", options->File, "A configuration file with \"Server URL:\" and \"Charge Box ID:\"")
+    probe->add_option("FILE", options->File, R"(A configuration file with "Server URL:" and "Charge Box ID:")")
         ->required();
     probe->add_option("--timeout", options->TimeoutSeconds, "Seconds the whole probe may take")
+        ->type_name("SECONDS")
         ->check(CLI::Range(0.1, 3600.0))
         ->capture_default_str();
     probe->add_flag("--json", options->Json, "Print the outcome as JSON, for other programs");
@@ -145,6 +146,7 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
         ->add_option("--ca-file", options->CaFile,
                      "Also trust the certificate authorities in this PEM file (for a back office whose "
                      "certificate comes from a private authority)")
+        ->type_name("FILE")
         ->check(CLI::ExistingFile);
     probe->footer(
         "The back office sees this charge box boot once: the probe opens a WebSocket to the server URL with the "

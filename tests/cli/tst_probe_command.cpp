@@ -142,7 +142,7 @@ QJsonArray TestProbeCommand::Connections() const
 
 QString TestProbeCommand::Write(const QString& serverUrl, const QString& more)
 {
-    const QString path = m_dir.filePath(QStringLiteral("TavikEVSEConfig"));
+    QString path = m_dir.filePath(QStringLiteral("TavikEVSEConfig"));
     QFile file(path);
     const QByteArray text = "Model Name:" + kModel.toUtf8() + "\r\nFactory default:0\r\n" + more.toUtf8()
         + "Charge Box ID:" + kBox.toUtf8() + "\r\nServer URL:" + serverUrl.toUtf8() + "\r\n";
@@ -412,7 +412,7 @@ void TestProbeCommand::refusedFiles_data()
     QTest::newRow("errors, as check prints them")
         << QByteArray(head + "Back Office:1\nCharge Box ID:CB-7\nServer URL:ws://x/\n")
         << QStringList {
-               "3: error: \"Back Office:\" takes 0 (OCPP 1.5-S) or 2 (OCPP 1.6-J), not \"1\"",
+               R"(3: error: "Back Office:" takes 0 (OCPP 1.5-S) or 2 (OCPP 1.6-J), not "1")",
                "5: warning: the connection to the back office is not encrypted (ws://); use wss:// where the back "
                "office offers it",
            };

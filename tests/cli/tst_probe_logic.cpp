@@ -121,49 +121,36 @@ void TestProbeLogic::bootNotification()
 
 void TestProbeLogic::bootAnswer_data()
 {
-    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("message"); // @ stands for the BootNotification's message id
     QTest::addColumn<TProbeOutcome>("outcome");
     QTest::addColumn<QString>("detail");
     QTest::addColumn<int>("interval");
 
-    const QByteArray id = kId.toUtf8();
-    QTest::newRow("accepted") << QByteArray("[3,\"" + id
-                                            + "\",{\"status\":\"Accepted\",\"currentTime\":\"2020-01-01T00:00:02Z\","
-                                              "\"interval\":300}]")
-                              << TProbeOutcome::Accepted << "" << 300;
-    QTest::newRow("pending") << QByteArray("[3, \"" + id
-                                           + "\", {\"status\": \"Pending\", \"currentTime\": "
-                                             "\"2020-01-01T00:00:02.250Z\", \"interval\": 60}]")
-                             << TProbeOutcome::Pending << "" << 60;
-    QTest::newRow("rejected") << QByteArray("[3,\"" + id
-                                            + "\",{\"status\":\"Rejected\",\"currentTime\":\"2020-01-01T08:00:"
-                                              "02+08:00\",\"interval\":0}]")
-                              << TProbeOutcome::Rejected << "" << 0;
-    QTest::newRow("not JSON") << QByteArray("hello\x01") << TProbeOutcome::NotOcppAnswer
-                              << "the reply is not JSON: \"hello\\x01\"" << 0;
-    QTest::newRow("JSON object") << QByteArray("{\"status\":\"Accepted\"}") << TProbeOutcome::NotOcppAnswer
-                                 << "the reply is JSON but not an OCPP-J message: \"{\"status\":\"Accepted\"}\"" << 0;
-    QTest::newRow("another message's answer")
-        << QByteArray("[3,\"42\",{\"status\":\"Accepted\",\"currentTime\":\"2020-01-01T00:00:02Z\",\"interval\":1}]")
-        << TProbeOutcome::NotOcppAnswer << "the reply answers message \"42\", not the BootNotification \"" + kId + "\""
-        << 0;
-    QTest::newRow("call error") << QByteArray("[4,\"" + id + "\",\"NotImplemented\",\"not here\",{}]")
-                                << TProbeOutcome::NotOcppAnswer
-                                << "the back office answered with the error NotImplemented: \"not here\"" << 0;
-    QTest::newRow("unknown status") << QByteArray("[3,\"" + id
-                                                  + "\",{\"status\":\"Maybe\",\"currentTime\":\"2020-01-01T00:00:"
-                                                    "02Z\",\"interval\":1}]")
-                                    << TProbeOutcome::NotOcppAnswer
-                                    << "the BootNotification answer has no status Accepted, Pending or Rejected" << 0;
-    QTest::newRow("fractional interval") << QByteArray("[3,\"" + id
-                                                       + "\",{\"status\":\"Accepted\",\"currentTime\":\"2020-01-01T00:"
-                                                         "00:02Z\",\"interval\":1.5}]")
-                                         << TProbeOutcome::NotOcppAnswer
-                                         << "the BootNotification answer has no interval in whole seconds" << 0;
-    QTest::newRow("no current time") << QByteArray(
-        "[3,\"" + id + "\",{\"status\":\"Accepted\",\"currentTime\":\"yesterday\",\"interval\":1}]")
-                                     << TProbeOutcome::NotOcppAnswer
-                                     << "the BootNotification answer has no currentTime as a date and time" << 0;
+    const auto row
+        = [](const char* name, const char* message, TProbeOutcome outcome, const QString& detail, int interval = 0) {
+              QTest::newRow(name) << QByteArray(message).replace('@', kId.toUtf8()) << outcome << detail << interval;
+          };
+    row("accepted", R"([3,"@",{"status":"Accepted","currentTime":"2020-01-01T00:00:02Z","interval":300}])",
+        TProbeOutcome::Accepted, {}, 300);
+    row("pending", R"([3, "@", {"status": "Pending", "currentTime": "2020-01-01T00:00:02.250Z", "interval": 60}])",
+        TProbeOutcome::Pending, {}, 60);
+    row("rejected", R"([3,"@",{"status":"Rejected","currentTime":"2020-01-01T08:00:02+08:00","interval":0}])",
+        TProbeOutcome::Rejected, {}, 0);
+    row("not JSON", "hello\x01", TProbeOutcome::NotOcppAnswer, R"(the reply is not JSON: "hello\x01")");
+    row("JSON object", R"({"status":"Accepted"})", TProbeOutcome::NotOcppAnswer,
+        R"(the reply is JSON but not an OCPP-J message: "{"status":"Accepted"}")");
+    row("another message's answer",
+        R"([3,"42",{"status":"Accepted","currentTime":"2020-01-01T00:00:02Z","interval":1}])",
+        TProbeOutcome::NotOcppAnswer,
+        QStringLiteral(R"(the reply answers message "42", not the BootNotification "@")").replace('@', kId));
+    row("call error", R"([4,"@","NotImplemented","not here",{}])", TProbeOutcome::NotOcppAnswer,
+        R"(the back office answered with the error NotImplemented: "not here")");
+    row("unknown status", R"([3,"@",{"status":"Maybe","currentTime":"2020-01-01T00:00:02Z","interval":1}])",
+        TProbeOutcome::NotOcppAnswer, "the BootNotification answer has no status Accepted, Pending or Rejected");
+    row("fractional interval", R"([3,"@",{"status":"Accepted","currentTime":"2020-01-01T00:00:02Z","interval":1.5}])",
+        TProbeOutcome::NotOcppAnswer, "the BootNotification answer has no interval in whole seconds");
+    row("no current time", R"([3,"@",{"status":"Accepted","currentTime":"yesterday","interval":1}])",
+        TProbeOutcome::NotOcppAnswer, "the BootNotification answer has no currentTime as a date and time");
 }
 
 void TestProbeLogic::bootAnswer()
