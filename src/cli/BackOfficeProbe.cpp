@@ -4,6 +4,7 @@
 #include "ProbeErrors.h"
 
 #include <QEventLoop>
+#include <QNetworkProxy>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -49,6 +50,8 @@ void TBackOfficeProbe::Start()
         ssl.setCaCertificates(QSslConfiguration::systemCaCertificates() + FRequest.ExtraCaCertificates);
         FSocket.setSslConfiguration(ssl);
     }
+    // A charger connects directly, so the probe does too.
+    FSocket.setProxy(QNetworkProxy::NoProxy);
     QWebSocketHandshakeOptions options;
     options.setSubprotocols({kOcppSubprotocol});
     FTimer.start(FRequest.TimeoutMs);

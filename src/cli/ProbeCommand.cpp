@@ -137,11 +137,12 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
         "charger would come online, and what to look at when not.");
     probe->add_option("FILE", options->File, R"(A configuration file with "Server URL:" and "Charge Box ID:")")
         ->required();
-    probe->add_option("--timeout", options->TimeoutSeconds, "Seconds the whole probe may take")
+    probe->add_option("--timeout", options->TimeoutSeconds, "Seconds the probe may take to reach its outcome")
         ->type_name("SECONDS")
         ->check(CLI::Range(0.1, 3600.0))
         ->capture_default_str();
-    probe->add_flag("--json", options->Json, "Print the outcome as JSON, for other programs");
+    probe->add_flag("--json", options->Json,
+                    "Print the outcome as JSON, for other programs (nothing for a file it cannot probe)");
     probe
         ->add_option("--ca-file", options->CaFile,
                      "Also trust the certificate authorities in this PEM file (for a back office whose "

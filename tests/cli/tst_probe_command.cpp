@@ -241,6 +241,10 @@ void TestProbeCommand::outcomes_data()
                                 << QStringList {"Not an OCPP answer: the back office answered with the error "
                                                 "NotImplemented: \"no BootNotification here\".",
                                                 notOcpp};
+    QTest::newRow("binary") << QStringList {"--answer", "binary"} << "" << ws << none << 1
+                            << QStringList {"Not an OCPP answer: the reply is a binary message; OCPP-J messages are "
+                                            "text.",
+                                            notOcpp};
     QTest::newRow("closed") << QStringList {"--answer", "close"} << "" << ws << none << 1
                             << QStringList {"Connection closed: the back office closed the connection without "
                                             "answering the BootNotification (close code 1008: unknown charge box)."};
@@ -381,10 +385,13 @@ void TestProbeCommand::noAnswerToConnect()
 
 void TestProbeCommand::hostNotFound()
 {
-    // .invalid names resolve nowhere; the time limit keeps a slow resolver
-    // from holding the test.
+    // .invalid names resolve nowhere. A resolver that cannot be reached
+    // gives up after a second (glibc reads RES_OPTIONS), well within the
+    // probe's time limit.
+    qputenv("RES_OPTIONS", "timeout:1 attempts:1");
     const ToolRun run
-        = RunTool({"probe", "--timeout", "20", Write(QStringLiteral("wss://back-office.probe-test.invalid/ocpp"))});
+        = RunTool({"probe", "--timeout", "30", Write(QStringLiteral("wss://back-office.probe-test.invalid/ocpp"))});
+    qunsetenv("RES_OPTIONS");
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.outLines().value(1),
              QStringLiteral("Host not found: no address for "
