@@ -6,6 +6,9 @@ packages=(
   cmake ninja-build g++ qt6-base-dev   # compiler, build tools, Qt 6 Widgets and Qt Test
   libcli11-dev                         # the command-line parser of stelvor-config
   libcsv-dev                           # the CSV reader of stelvor-config batch's unit tables
+  qt6-websockets-dev                   # stelvor-config probe: Qt WebSockets
+  libqt6network6 ca-certificates       # its TLS: Qt's OpenSSL backend plugin, and the system's trusted CAs
+  python3 python3-websockets openssl   # the probe tests: a back office of their own, test certificates
   fonts-wine                           # a metric-compatible Tahoma, the wizard's font
   xvfb xauth                           # a virtual display for running the window without a screen
   dpkg-dev libx11-dev                  # building and testing the Debian package

@@ -9,16 +9,19 @@
 int RunConfigTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     TToolContext context {out, err};
-    CLI::App app("Checks, explains and makes configuration files (TavikEVSEConfig) of DC Stelvor chargers.",
+    CLI::App app("Checks, explains and makes configuration files (TavikEVSEConfig) of DC Stelvor chargers, and "
+                 "probes the back office they name.",
                  "stelvor-config");
     app.set_version_flag("--version", "stelvor-config " STELVOR_VERSION);
     app.require_subcommand(1);
     app.footer("Run 'stelvor-config COMMAND --help' for the options of a command.\n"
-               "Exit status: 0 all is well, 1 a file has errors, 2 a wrong command line.");
+               "Exit status: 0 all is well, 1 a file has errors (probe: the charger would not come online), 2 a "
+               "wrong command line.");
 
     AddCheckCommand(app, context);
     AddShowCommand(app, context);
     AddBatchCommand(app, context);
+    AddProbeCommand(app, context);
 
     try {
         app.parse(argc, argv);

@@ -36,6 +36,8 @@ constexpr int kFactoryDefaultOn = 1;
 constexpr int kDhcpOn = 0; // in DhcpClientItems
 constexpr int kDhcpOff = 1;
 constexpr int kWifiPsk = 0; // in WifiAuthenticationItems
+constexpr int kBackOfficeOcpp15 = 0; // in BackOfficeItems
+constexpr int kBackOfficeOcpp16 = 1;
 
 // Positions in ConfigLabels.
 enum ConfigLabel {

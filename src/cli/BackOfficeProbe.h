@@ -1,0 +1,58 @@
+#pragma once
+// Connects to a back office as a charger does and boots once: a WebSocket
+// offering ocpp1.6, one BootNotification, its answer. No window needed.
+
+#include "ProbeOutcome.h"
+
+#include <QList>
+#include <QObject>
+#include <QSslCertificate>
+#include <QTimer>
+#include <QUrl>
+#include <QWebSocket>
+
+struct TProbeRequest {
+    QUrl Url; // the endpoint, charge box identity included
+    QString Model; // the charge point model booted with
+    int TimeoutMs = 10000; // for the whole probe, up to the outcome
+    // Certificate authorities trusted beside the system's.
+    QList<QSslCertificate> ExtraCaCertificates;
+};
+
+class TBackOfficeProbe : public QObject {
+    Q_OBJECT
+public:
+    explicit TBackOfficeProbe(TProbeRequest request, QObject* parent = nullptr);
+
+    // Starts connecting; Finished follows once, from the event loop.
+    void Start();
+    const TProbeResult& Result() const { return FResult; }
+
+signals:
+    void Finished();
+
+private:
+    void SocketConnected();
+    void SocketError(QAbstractSocket::SocketError error);
+    void SocketDisconnected();
+    void TextReceived(const QString& message);
+    void BinaryReceived();
+    void TimeUp();
+    // Records the outcome, closes the connection politely, then finishes.
+    void Finish(TProbeResult result);
+    void EmitFinished();
+
+    TProbeRequest FRequest;
+    QWebSocket FSocket;
+    QTimer FTimer;
+    QList<QSslError> FSslErrors;
+    QString FMessageId;
+    TProbeStage FStage = TProbeStage::Connecting;
+    TProbeResult FResult;
+    bool FDone = false; // the outcome is known
+    bool FFinished = false; // and told
+};
+
+// Runs a probe to its end in an event loop of its own (a QCoreApplication
+// must exist).
+TProbeResult RunBackOfficeProbe(const TProbeRequest& request);

@@ -1,0 +1,119 @@
+#include "OcppBoot.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <climits>
+
+namespace {
+
+// OCPP-J message types.
+constexpr int kCall = 2;
+constexpr int kCallResult = 3;
+constexpr int kCallError = 4;
+
+// A short, printable excerpt of what came.
+QString Excerpt(const QByteArray& message)
+{
+    constexpr qsizetype kMaxLength = 80;
+    QString text = QString::fromUtf8(message.left(kMaxLength * 4));
+    QString shown;
+    for (const QChar c : text) {
+        if (shown.size() >= kMaxLength) {
+            shown += QStringLiteral("...");
+            break;
+        }
+        shown += c.isPrint() || c == QLatin1Char(' ')
+            ? QString(c)
+            : QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    }
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
+TProbeResult NotOcpp(const QString& why)
+{
+    TProbeResult result;
+    result.Outcome = TProbeOutcome::NotOcppAnswer;
+    result.Stage = TProbeStage::Answering;
+    result.Detail = why;
+    return result;
+}
+
+std::optional<TProbeOutcome> Status(const QString& status)
+{
+    if (status == QLatin1String("Accepted"))
+        return TProbeOutcome::Accepted;
+    if (status == QLatin1String("Pending"))
+        return TProbeOutcome::Pending;
+    if (status == QLatin1String("Rejected"))
+        return TProbeOutcome::Rejected;
+    return std::nullopt;
+}
+
+TProbeResult ReadBootPayload(const QJsonObject& payload, const QDateTime& now)
+{
+    const QJsonValue status = payload.value(QStringLiteral("status"));
+    const std::optional<TProbeOutcome> outcome = Status(status.toString());
+    if (!outcome)
+        return NotOcpp(QStringLiteral("the BootNotification answer has no status Accepted, Pending or Rejected"));
+
+    const QJsonValue interval = payload.value(QStringLiteral("interval"));
+    const double seconds = interval.toDouble(-1);
+    if (!interval.isDouble() || seconds < 0 || seconds != double(qint64(seconds)) || seconds > INT_MAX)
+        return NotOcpp(QStringLiteral("the BootNotification answer has no interval in whole seconds"));
+
+    const QDateTime serverTime
+        = QDateTime::fromString(payload.value(QStringLiteral("currentTime")).toString(), Qt::ISODateWithMs);
+    if (!serverTime.isValid())
+        return NotOcpp(QStringLiteral("the BootNotification answer has no currentTime as a date and time"));
+
+    TProbeResult result;
+    result.Outcome = *outcome;
+    result.Stage = TProbeStage::Answering;
+    result.HeartbeatInterval = int(seconds);
+    result.ServerTime = serverTime;
+    result.LocalTime = now;
+    return result;
+}
+
+} // namespace
+
+QByteArray BootNotificationCall(const QString& messageId, const QString& model)
+{
+    const QJsonObject payload {
+        {QStringLiteral("chargePointVendor"), kProbeVendor},
+        {QStringLiteral("chargePointModel"), model},
+    };
+    return QJsonDocument(QJsonArray {kCall, messageId, QStringLiteral("BootNotification"), payload})
+        .toJson(QJsonDocument::Compact);
+}
+
+std::optional<TProbeResult> ReadBootAnswer(const QByteArray& message, const QString& messageId, const QDateTime& now)
+{
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(message, &error);
+    if (error.error != QJsonParseError::NoError)
+        return NotOcpp(QStringLiteral("the reply is not JSON: ") + Excerpt(message));
+
+    const QJsonArray array = document.array();
+    const int type = array.isEmpty() ? 0 : array.at(0).toInt();
+    const bool shaped = array.size() >= 3 && array.at(1).isString()
+        && ((type == kCall && array.size() == 4) || (type == kCallResult && array.size() == 3)
+            || (type == kCallError && array.size() == 5));
+    if (!document.isArray() || !shaped)
+        return NotOcpp(QStringLiteral("the reply is JSON but not an OCPP-J message: ") + Excerpt(message));
+    if (type == kCall)
+        return std::nullopt;
+
+    const QString id = array.at(1).toString();
+    if (id != messageId)
+        return NotOcpp(QStringLiteral("the reply answers message \"") + id
+                       + QStringLiteral("\", not the BootNotification \"") + messageId + QLatin1Char('"'));
+    if (type == kCallError)
+        return NotOcpp(QStringLiteral("the back office answered with the error ") + array.at(2).toString()
+                       + QStringLiteral(": \"") + array.at(3).toString() + QLatin1Char('"'));
+    if (!array.at(2).isObject())
+        return NotOcpp(QStringLiteral("the BootNotification answer carries no object: ") + Excerpt(message));
+    return ReadBootPayload(array.at(2).toObject(), now);
+}

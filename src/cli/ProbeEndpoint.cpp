@@ -1,0 +1,30 @@
+#include "ProbeEndpoint.h"
+
+TProbeEndpoint ProbeEndpoint(const QString& serverUrl, const QString& chargeBoxId)
+{
+    TProbeEndpoint endpoint;
+    QUrl url(serverUrl, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()) {
+        endpoint.Problem = QStringLiteral("the server URL does not parse as a URL with a host name");
+        return endpoint;
+    }
+    if (scheme != QLatin1String("ws") && scheme != QLatin1String("wss")) {
+        endpoint.Problem = QStringLiteral("the server URL is not a ws:// or wss:// address; the charger and the "
+                                          "probe connect to those only");
+        return endpoint;
+    }
+
+    // Exactly one '/' goes between the URL and the identity.
+    QString path = url.path(QUrl::FullyEncoded);
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    const QString lastSegment = QUrl::fromPercentEncoding(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toUtf8());
+    endpoint.EndsWithIdentity = !chargeBoxId.isEmpty() && lastSegment == chargeBoxId;
+
+    path += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(chargeBoxId));
+    url.setPath(path, QUrl::StrictMode);
+    url.setScheme(scheme);
+    endpoint.Url = url;
+    return endpoint;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Where a charger connects: its server URL with its charge box identity
+// appended as one more path segment.
+
+#include <QString>
+#include <QUrl>
+
+struct TProbeEndpoint {
+    // The server URL, any trailing '/' dropped, then '/' and the identity
+    // percent-encoded.
+    QUrl Url;
+    // The server URL already ends with the identity, which the charger will
+    // append a second time.
+    bool EndsWithIdentity = false;
+    // Why there is nothing to connect to; empty when there is.
+    QString Problem;
+};
+
+TProbeEndpoint ProbeEndpoint(const QString& serverUrl, const QString& chargeBoxId);

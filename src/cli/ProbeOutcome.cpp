@@ -1,0 +1,284 @@
+#include "ProbeOutcome.h"
+
+#include <QJsonArray>
+
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+QString Seconds(int milliseconds) { return QString::number(milliseconds / 1000.0, 'g', 6) + QStringLiteral(" s"); }
+
+// 42 s, 3 min 5 s, 2 d 0 h 1 min 0 s: the larger units from the first one
+// that is not zero.
+QString Duration(qint64 seconds)
+{
+    const qint64 parts[] = {seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60};
+    const char* const units[] = {" d", " h", " min", " s"};
+    QStringList words;
+    for (size_t i = 0; i < std::size(parts); ++i) {
+        if (!words.isEmpty() || parts[i] != 0 || i + 1 == std::size(parts))
+            words << QString::number(parts[i]) + QLatin1String(units[i]);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+QString TlsProblemWords(const TTlsError& error, const TProbeTarget& target)
+{
+    switch (error.Problem) {
+    case TTlsProblem::NotTrusted:
+        return QStringLiteral("the server's certificate is not trusted (") + error.Text + QLatin1Char(')');
+    case TTlsProblem::NameMismatch:
+        return QStringLiteral("the server's certificate is for another host name than ") + Quoted(target.Host);
+    case TTlsProblem::Expired:
+        return QStringLiteral("the server's certificate has expired");
+    case TTlsProblem::NotYetValid:
+        return QStringLiteral("the server's certificate is not valid yet");
+    case TTlsProblem::Revoked:
+        return QStringLiteral("the server's certificate has been revoked");
+    case TTlsProblem::Other:
+        break;
+    }
+    return error.Text;
+}
+
+QString TlsProblemName(TTlsProblem problem)
+{
+    switch (problem) {
+    case TTlsProblem::NotTrusted:
+        return QStringLiteral("not-trusted");
+    case TTlsProblem::NameMismatch:
+        return QStringLiteral("name-mismatch");
+    case TTlsProblem::Expired:
+        return QStringLiteral("expired");
+    case TTlsProblem::NotYetValid:
+        return QStringLiteral("not-yet-valid");
+    case TTlsProblem::Revoked:
+        return QStringLiteral("revoked");
+    case TTlsProblem::Other:
+        break;
+    }
+    return QStringLiteral("other");
+}
+
+QString TlsText(const TProbeResult& result, const TProbeTarget& target)
+{
+    if (result.TlsErrors.isEmpty())
+        return QStringLiteral("TLS handshake failed: ") + result.Detail
+            + QStringLiteral("; check that the server speaks TLS (wss://) on port ") + QString::number(target.Port)
+            + QLatin1Char('.');
+    QStringList problems;
+    bool trust = false;
+    bool dates = false;
+    for (const TTlsError& error : result.TlsErrors) {
+        problems << TlsProblemWords(error, target);
+        trust = trust || error.Problem == TTlsProblem::NotTrusted;
+        dates = dates || error.Problem == TTlsProblem::Expired || error.Problem == TTlsProblem::NotYetValid;
+    }
+    QString text = QStringLiteral("TLS handshake failed: ") + problems.join(QStringLiteral("; ")) + QLatin1Char('.');
+    if (trust)
+        text += QStringLiteral("\nThe charger trusts only certificates issued by the certificate authorities it "
+                               "knows; the back office needs a certificate from one of them.");
+    if (dates)
+        text += QStringLiteral("\nCheck the certificate's validity dates, and this computer's clock.");
+    return text;
+}
+
+QString HttpText(const TProbeResult& result, const TProbeTarget& target)
+{
+    if (result.HttpStatus == 0)
+        return QStringLiteral("The server refused the WebSocket upgrade: ") + result.Detail;
+    QString text = QStringLiteral("HTTP ") + QString::number(result.HttpStatus);
+    if (!result.HttpReason.isEmpty())
+        text += QStringLiteral(" (") + result.HttpReason + QLatin1Char(')');
+    text += QStringLiteral(" on the WebSocket upgrade: ");
+    switch (result.HttpStatus) {
+    case 404:
+        return text
+            + QStringLiteral("no endpoint at this path; check the path of the server URL and the charge box "
+                             "identity.");
+    case 401:
+    case 403:
+        return text + QStringLiteral("the back office refused the charge box identity ") + Quoted(target.ChargeBoxId)
+            + QStringLiteral(" or its credentials.");
+    default:
+        return text + QStringLiteral("the server did not take the WebSocket connection.");
+    }
+}
+
+QString ClockText(const TProbeResult& result)
+{
+    const QString server = result.ServerTime.toUTC().toString(Qt::ISODate);
+    const qint64 offset = ClockOffsetSeconds(result);
+    if (offset == 0)
+        return QStringLiteral("Server clock: ") + server
+            + QStringLiteral(", the same as this computer's to the second");
+    return QStringLiteral("Server clock: ") + server + QStringLiteral(", ") + Duration(std::abs(offset))
+        + QLatin1Char(' ') + (offset > 0 ? QStringLiteral("ahead of") : QStringLiteral("behind"))
+        + QStringLiteral(" this computer's");
+}
+
+QString AnswerText(const TProbeResult& result, const TProbeTarget& target)
+{
+    const QString box = Quoted(target.ChargeBoxId);
+    QString text;
+    switch (result.Outcome) {
+    case TProbeOutcome::Accepted:
+        text = QStringLiteral("Accepted: the back office accepts charge box ") + box
+            + QStringLiteral("; a charger with this file will come online.\nHeartbeat interval: ")
+            + QString::number(result.HeartbeatInterval) + QStringLiteral(" s");
+        break;
+    case TProbeOutcome::Pending:
+        text = QStringLiteral("Pending: the back office is reachable but has not accepted charge box ") + box
+            + QStringLiteral(" yet; ask its operator to accept this identity.\nRetry interval: ")
+            + QString::number(result.HeartbeatInterval) + QStringLiteral(" s");
+        break;
+    default:
+        text = QStringLiteral("Rejected: the back office is reachable but does not accept charge box ") + box
+            + QStringLiteral("; check the identity, or ask the back office's operator to register it.\nRetry "
+                             "interval: ")
+            + QString::number(result.HeartbeatInterval) + QStringLiteral(" s");
+        break;
+    }
+    return text + QLatin1Char('\n') + ClockText(result);
+}
+
+} // namespace
+
+qint64 ClockOffsetSeconds(const TProbeResult& result)
+{
+    return std::llround(double(result.LocalTime.msecsTo(result.ServerTime)) / 1000.0);
+}
+
+QString ProbeOutcomeName(TProbeOutcome outcome)
+{
+    switch (outcome) {
+    case TProbeOutcome::Accepted:
+        return QStringLiteral("accepted");
+    case TProbeOutcome::Pending:
+        return QStringLiteral("pending");
+    case TProbeOutcome::Rejected:
+        return QStringLiteral("rejected");
+    case TProbeOutcome::HostNotFound:
+        return QStringLiteral("host-not-found");
+    case TProbeOutcome::ConnectionRefused:
+        return QStringLiteral("connection-refused");
+    case TProbeOutcome::TimedOut:
+        return QStringLiteral("timed-out");
+    case TProbeOutcome::TlsFailed:
+        return QStringLiteral("tls-failed");
+    case TProbeOutcome::HttpStatus:
+        return QStringLiteral("http-status");
+    case TProbeOutcome::SubprotocolRefused:
+        return QStringLiteral("subprotocol-refused");
+    case TProbeOutcome::NotOcppAnswer:
+        return QStringLiteral("not-ocpp-answer");
+    case TProbeOutcome::Closed:
+        return QStringLiteral("closed");
+    case TProbeOutcome::NetworkError:
+        break;
+    }
+    return QStringLiteral("network-error");
+}
+
+QString ProbeResultText(const TProbeResult& result, const TProbeTarget& target)
+{
+    const QString host = Quoted(target.Host);
+    const QString port = QString::number(target.Port);
+    switch (result.Outcome) {
+    case TProbeOutcome::Accepted:
+    case TProbeOutcome::Pending:
+    case TProbeOutcome::Rejected:
+        return AnswerText(result, target);
+    case TProbeOutcome::HostNotFound:
+        return QStringLiteral("Host not found: no address for ") + host
+            + QStringLiteral("; check the host name in the server URL.");
+    case TProbeOutcome::ConnectionRefused:
+        return QStringLiteral("Connection refused: nothing takes connections at ") + host + QStringLiteral(" port ")
+            + port + QStringLiteral("; check the host and port in the server URL, and that the back office runs.");
+    case TProbeOutcome::TimedOut:
+        if (result.Stage == TProbeStage::Answering)
+            return QStringLiteral("Timed out: the back office took the connection but did not answer the "
+                                  "BootNotification within ")
+                + Seconds(result.TimeoutMs) + QLatin1Char('.');
+        return QStringLiteral("Timed out: no WebSocket connection to ") + host + QStringLiteral(" port ") + port
+            + QStringLiteral(" within ") + Seconds(result.TimeoutMs)
+            + QStringLiteral("; check the host and port in the server URL, and whether a firewall drops the "
+                             "connection.");
+    case TProbeOutcome::TlsFailed:
+        return TlsText(result, target);
+    case TProbeOutcome::HttpStatus:
+        return HttpText(result, target);
+    case TProbeOutcome::SubprotocolRefused:
+        return QStringLiteral("Subprotocol refused: the server did not accept ocpp1.6")
+            + (result.Detail.isEmpty() ? QString() : QStringLiteral(" (") + result.Detail + QLatin1Char(')'))
+            + QStringLiteral("; it is not an OCPP 1.6-J endpoint, or not at this path.");
+    case TProbeOutcome::NotOcppAnswer:
+        return QStringLiteral("Not an OCPP answer: ") + result.Detail
+            + QStringLiteral(".\nThe server at this URL does not answer a BootNotification as an OCPP 1.6-J back "
+                             "office does.");
+    case TProbeOutcome::Closed:
+        if (result.Stage == TProbeStage::Answering)
+            return QStringLiteral("Connection closed: the back office closed the connection without answering the "
+                                  "BootNotification")
+                + (result.Detail.isEmpty() ? QString() : QStringLiteral(" (") + result.Detail + QLatin1Char(')'))
+                + QLatin1Char('.');
+        return QStringLiteral("Connection closed: the server closed the connection during the WebSocket upgrade")
+            + (target.Url.startsWith(QLatin1String("ws:"), Qt::CaseInsensitive)
+                   ? QStringLiteral("; if it speaks TLS only, the server URL needs wss:// rather than ws://.")
+                   : QStringLiteral("."));
+    case TProbeOutcome::NetworkError:
+        break;
+    }
+    return QStringLiteral("Network error: ") + result.Detail + QLatin1Char('.');
+}
+
+QJsonObject ProbeResultJson(const TProbeResult& result, const TProbeTarget& target)
+{
+    QJsonObject json {
+        {QStringLiteral("outcome"), ProbeOutcomeName(result.Outcome)},
+        {QStringLiteral("online"), ProbeSucceeded(result)},
+        {QStringLiteral("message"), ProbeResultText(result, target)},
+        {QStringLiteral("url"), target.Url},
+        {QStringLiteral("chargeBoxId"), target.ChargeBoxId},
+    };
+    if (!result.Detail.isEmpty())
+        json.insert(QStringLiteral("detail"), result.Detail);
+    switch (result.Outcome) {
+    case TProbeOutcome::Accepted:
+    case TProbeOutcome::Pending:
+    case TProbeOutcome::Rejected:
+        json.insert(QStringLiteral("heartbeatInterval"), result.HeartbeatInterval);
+        json.insert(QStringLiteral("serverTime"), result.ServerTime.toUTC().toString(Qt::ISODateWithMs));
+        json.insert(QStringLiteral("localTime"), result.LocalTime.toUTC().toString(Qt::ISODateWithMs));
+        json.insert(QStringLiteral("clockOffsetSeconds"), ClockOffsetSeconds(result));
+        break;
+    case TProbeOutcome::TimedOut:
+        json.insert(QStringLiteral("timeoutSeconds"), result.TimeoutMs / 1000.0);
+        [[fallthrough]];
+    case TProbeOutcome::Closed:
+        json.insert(QStringLiteral("stage"),
+                    result.Stage == TProbeStage::Answering ? QStringLiteral("answering")
+                                                           : QStringLiteral("connecting"));
+        break;
+    case TProbeOutcome::HttpStatus:
+        if (result.HttpStatus != 0)
+            json.insert(QStringLiteral("httpStatus"), result.HttpStatus);
+        if (!result.HttpReason.isEmpty())
+            json.insert(QStringLiteral("httpReason"), result.HttpReason);
+        break;
+    case TProbeOutcome::TlsFailed: {
+        QJsonArray errors;
+        for (const TTlsError& error : result.TlsErrors)
+            errors.append(QJsonObject {{QStringLiteral("problem"), TlsProblemName(error.Problem)},
+                                       {QStringLiteral("text"), error.Text}});
+        json.insert(QStringLiteral("tlsErrors"), errors);
+        break;
+    }
+    default:
+        break;
+    }
+    return json;
+}

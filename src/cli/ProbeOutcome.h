@@ -1,0 +1,80 @@
+#pragma once
+// What a probe of the back office found, as one outcome with its details,
+// and how it is told: in plain words with what to look at, or as JSON.
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+enum class TProbeOutcome {
+    Accepted,
+    Pending,
+    Rejected,
+    HostNotFound,
+    ConnectionRefused,
+    TimedOut,
+    TlsFailed,
+    HttpStatus,
+    SubprotocolRefused,
+    NotOcppAnswer,
+    Closed,
+    NetworkError,
+};
+
+// How far the probe got when it stopped.
+enum class TProbeStage {
+    Connecting, // name look-up, TCP, TLS and the WebSocket upgrade
+    Answering, // the BootNotification is sent, its answer awaited
+};
+
+// The certificate problems a technician can act on, and the rest.
+enum class TTlsProblem { NotTrusted, NameMismatch, Expired, NotYetValid, Revoked, Other };
+
+struct TTlsError {
+    TTlsProblem Problem = TTlsProblem::Other;
+    QString Text; // Qt's words for it
+};
+
+struct TProbeResult {
+    TProbeOutcome Outcome = TProbeOutcome::NetworkError;
+    TProbeStage Stage = TProbeStage::Connecting;
+    // Qt's or the server's own words, where they add something.
+    QString Detail;
+    // HttpStatus: the status code and its reason phrase.
+    int HttpStatus = 0;
+    QString HttpReason;
+    // TlsFailed: each certificate error (none when the handshake failed
+    // otherwise).
+    QList<TTlsError> TlsErrors;
+    // Accepted, Pending, Rejected: the answer's fields, and this
+    // computer's clock when the answer came.
+    int HeartbeatInterval = 0;
+    QDateTime ServerTime;
+    QDateTime LocalTime;
+    // TimedOut: the limit, in milliseconds.
+    int TimeoutMs = 0;
+};
+
+// Whether a charger with these settings would come online.
+inline bool ProbeSucceeded(const TProbeResult& result) { return result.Outcome == TProbeOutcome::Accepted; }
+
+// What the probe connected to and as whom; the words name them.
+struct TProbeTarget {
+    QString Url;
+    QString Host;
+    int Port = 0;
+    QString ChargeBoxId;
+};
+
+// The outcome in plain words, one statement per line.
+QString ProbeResultText(const TProbeResult& result, const TProbeTarget& target);
+
+// The same for other programs.
+QJsonObject ProbeResultJson(const TProbeResult& result, const TProbeTarget& target);
+
+// The outcome's name in JSON: "accepted", "host-not-found", ...
+QString ProbeOutcomeName(TProbeOutcome outcome);
+
+// The server's clock against ours, in whole seconds (positive: ahead).
+qint64 ClockOffsetSeconds(const TProbeResult& result);

@@ -1,0 +1,481 @@
+// stelvor-config probe as a process, against a back office of the test's own
+// on 127.0.0.1 (back_office.py, on Debian's python3-websockets): what the
+// back office receives, and the words and exit code of every outcome.
+
+#include "support/ToolRun.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kModel = QStringLiteral("QVXE25C5AEF");
+const QString kBox = QStringLiteral("CB-7");
+
+// What one probe is run against, and what it must say.
+struct TServer {
+    QStringList Arguments; // of back_office.py
+    QString Certificate; // "" for ws://, else the name of a certificate made in initTestCase
+};
+
+} // namespace
+
+class TestProbeCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void acceptedBootsOnce();
+    void outcomes_data();
+    void outcomes();
+    void identityAlreadyInUrl();
+    void json();
+    void refusedPort();
+    void noAnswerToConnect();
+    void hostNotFound();
+    void refusedFiles_data();
+    void refusedFiles();
+    void commandLine_data();
+    void commandLine();
+
+private:
+    bool Openssl(const QStringList& arguments);
+    bool MakeCertificate(const QString& name, const QString& altNames, const QString& days);
+    // Starts back_office.py; its port, or 0.
+    int StartBackOffice(const TServer& server);
+    QJsonArray Connections() const;
+    QString Write(const QString& serverUrl, const QString& more = {});
+    QString Cert(const QString& name) const { return m_certs.filePath(name); }
+
+    QTemporaryDir m_certs;
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_backOffice;
+};
+
+bool TestProbeCommand::Openssl(const QStringList& arguments)
+{
+    QProcess openssl;
+    openssl.setWorkingDirectory(m_certs.path());
+    openssl.start(QStringLiteral("openssl"), arguments);
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+        qWarning().noquote() << "openssl" << arguments.join(' ') << openssl.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+// A server certificate for `altNames`, signed by the test authority.
+bool TestProbeCommand::MakeCertificate(const QString& name, const QString& altNames, const QString& days)
+{
+    QFile extensions(Cert(name + QStringLiteral(".ext")));
+    if (!extensions.open(QIODevice::WriteOnly)
+        || extensions.write(
+               "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\nsubjectAltName=" + altNames.toUtf8() + "\n")
+            < 0)
+        return false;
+    extensions.close();
+    return Openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                    name + ".key", "-out", name + ".csr", "-subj", "/CN=Probe test back office"})
+        && Openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                    "-days", days, "-extfile", name + ".ext", "-out", name + ".pem"});
+}
+
+void TestProbeCommand::initTestCase()
+{
+    QVERIFY(m_certs.isValid());
+    QVERIFY(m_dir.isValid());
+    // A test authority; a certificate it signs for this machine, one for
+    // another host name, one that has expired (valid until a day before
+    // it was made); and one signed by nobody the probe trusts.
+    QVERIFY(Openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                     "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Probe test authority", "-addext",
+                     "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign"}));
+    QVERIFY(MakeCertificate(QStringLiteral("local"), QStringLiteral("IP:127.0.0.1,DNS:localhost"), "2"));
+    QVERIFY(MakeCertificate(QStringLiteral("elsewhere"), QStringLiteral("DNS:elsewhere.invalid"), "2"));
+    QVERIFY(MakeCertificate(QStringLiteral("expired"), QStringLiteral("IP:127.0.0.1"), "-1"));
+    QVERIFY(Openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                     "selfsigned.key", "-out", "selfsigned.pem", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                     "subjectAltName=IP:127.0.0.1"}));
+}
+
+void TestProbeCommand::cleanup()
+{
+    if (m_backOffice) {
+        m_backOffice->kill();
+        m_backOffice->waitForFinished();
+        m_backOffice.reset();
+    }
+}
+
+int TestProbeCommand::StartBackOffice(const TServer& server)
+{
+    m_backOffice = std::make_unique<QProcess>();
+    QStringList arguments {QStringLiteral(BACK_OFFICE_SCRIPT), "--record", m_dir.filePath("record.json")};
+    arguments << server.Arguments;
+    if (!server.Certificate.isEmpty())
+        arguments << "--cert" << Cert(server.Certificate + ".pem") << "--key" << Cert(server.Certificate + ".key");
+    m_backOffice->start(QStringLiteral(PYTHON3), arguments);
+    while (!m_backOffice->canReadLine()) {
+        if (!m_backOffice->waitForReadyRead(60000)) {
+            qWarning().noquote() << "back_office.py did not start:" << m_backOffice->readAllStandardError();
+            return 0;
+        }
+    }
+    const QString line = QString::fromUtf8(m_backOffice->readLine()).trimmed();
+    return line.startsWith(QLatin1String("PORT ")) ? line.mid(5).toInt() : 0;
+}
+
+QJsonArray TestProbeCommand::Connections() const
+{
+    QFile record(m_dir.filePath("record.json"));
+    if (!record.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(record.readAll()).object().value("connections").toArray();
+}
+
+QString TestProbeCommand::Write(const QString& serverUrl, const QString& more)
+{
+    QString path = m_dir.filePath(QStringLiteral("TavikEVSEConfig"));
+    QFile file(path);
+    const QByteArray text = "Model Name:" + kModel.toUtf8() + "\r\nFactory default:0\r\n" + more.toUtf8()
+        + "Charge Box ID:" + kBox.toUtf8() + "\r\nServer URL:" + serverUrl.toUtf8() + "\r\n";
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        return {};
+    return path;
+}
+
+void TestProbeCommand::acceptedBootsOnce()
+{
+    const int port = StartBackOffice({});
+    QVERIFY(port > 0);
+    const QString url = QStringLiteral("ws://127.0.0.1:%1/ocpp").arg(port);
+    const ToolRun run = RunTool({"probe", Write(url, QStringLiteral("Back Office:2\r\n"))});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.outLines();
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(0), QStringLiteral("Endpoint: ") + url + QStringLiteral("/CB-7"));
+    QCOMPARE(lines.at(1),
+             QStringLiteral("Accepted: the back office accepts charge box \"CB-7\"; a charger with this "
+                            "file will come online."));
+    QCOMPARE(lines.at(2), QStringLiteral("Heartbeat interval: 300 s"));
+    // The test back office's clock stands in 2020.
+    QVERIFY2(lines.at(3).startsWith(QStringLiteral("Server clock: 2020-01-01T00:00:00Z, "))
+                 && lines.at(3).endsWith(QStringLiteral(" s behind this computer's")),
+             qPrintable(lines.at(3)));
+    QCOMPARE(run.err, QString());
+
+    // One connection, at the URL with the identity after one '/', offering
+    // and getting ocpp1.6, and one BootNotification with the model name.
+    const QJsonArray connections = Connections();
+    QCOMPARE(connections.size(), 1);
+    const QJsonObject connection = connections.at(0).toObject();
+    QCOMPARE(connection.value("path").toString(), QStringLiteral("/ocpp/CB-7"));
+    QCOMPARE(connection.value("offered").toString(), QStringLiteral("ocpp1.6"));
+    QCOMPARE(connection.value("subprotocol").toString(), QStringLiteral("ocpp1.6"));
+    const QJsonArray messages = connection.value("messages").toArray();
+    QCOMPARE(messages.size(), 1);
+    const QJsonArray call = messages.at(0).toArray();
+    QCOMPARE(call.size(), 4);
+    QCOMPARE(call.at(0).toInt(), 2);
+    QVERIFY(!call.at(1).toString().isEmpty() && call.at(1).toString().size() <= 36);
+    QCOMPARE(call.at(2).toString(), QStringLiteral("BootNotification"));
+    const QJsonObject payload = call.at(3).toObject();
+    QCOMPARE(payload.value("chargePointModel").toString(), kModel);
+    const QString vendor = payload.value("chargePointVendor").toString();
+    QVERIFY(!vendor.isEmpty() && vendor.size() <= 20);
+}
+
+void TestProbeCommand::outcomes_data()
+{
+    QTest::addColumn<QStringList>("serverArguments");
+    QTest::addColumn<QString>("certificate"); // "" for ws://
+    QTest::addColumn<QString>("url"); // %1 the port
+    QTest::addColumn<QStringList>("probeArguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines"); // after the endpoint; "..." ends a line's start
+
+    const QString ws = QStringLiteral("ws://127.0.0.1:%1/ocpp");
+    const QString wss = QStringLiteral("wss://127.0.0.1:%1/ocpp");
+    const QStringList none;
+    const QStringList ca {QStringLiteral("--ca-file=") + Cert("ca.pem")};
+    const QString box = QStringLiteral("\"CB-7\"");
+    const QString notOcpp = QStringLiteral("The server at this URL does not answer a BootNotification as an OCPP 1.6-J "
+                                           "back office does.");
+    const QString trust = QStringLiteral("The charger trusts only certificates issued by the certificate authorities "
+                                         "it knows; the back office needs a certificate from one of them.");
+
+    QTest::newRow("pending") << QStringList {"--answer", "Pending", "--interval", "60"} << "" << ws << none << 1
+                             << QStringList {"Pending: the back office is reachable but has not accepted charge box "
+                                                 + box + " yet; ask its operator to accept this identity.",
+                                             "Retry interval: 60 s", "Server clock: 2020-01-01T00:00:00Z, ..."};
+    QTest::newRow("rejected") << QStringList {"--answer", "Rejected"} << "" << ws << none << 1
+                              << QStringList {
+                                     "Rejected: the back office is reachable but does not accept charge box " + box
+                                         + "; check the identity, or ask the back office's operator to register it.",
+                                     "Retry interval: 300 s", "Server clock: ..."};
+    QTest::newRow("wrong path")
+        << none << "" << QStringLiteral("ws://127.0.0.1:%1/csms") << none << 1
+        << QStringList {"HTTP 404 (Not Found) on the WebSocket upgrade: no endpoint at this path; check the path of "
+                        "the server URL and the charge box identity."};
+    QTest::newRow("identity refused")
+        << QStringList {"--status", "401"} << "" << ws << none << 1
+        << QStringList {"HTTP 401 (Unauthorized) on the WebSocket upgrade: the back office refused the charge box "
+                        "identity "
+                        + box + " or its credentials."};
+    QTest::newRow("subprotocol refused")
+        << QStringList {"--no-subprotocol"} << "" << ws << none << 1
+        << QStringList {"Subprotocol refused: the server did not accept ocpp1.6; it is not an OCPP 1.6-J endpoint, or "
+                        "not at this path."};
+    QTest::newRow("garbage") << QStringList {"--answer", "garbage"} << "" << ws << none << 1
+                             << QStringList {"Not an OCPP answer: the reply is not JSON: \"<html>this is not "
+                                             "OCPP</html>\".",
+                                             notOcpp};
+    QTest::newRow("call error") << QStringList {"--answer", "call-error"} << "" << ws << none << 1
+                                << QStringList {"Not an OCPP answer: the back office answered with the error "
+                                                "NotImplemented: \"no BootNotification here\".",
+                                                notOcpp};
+    QTest::newRow("binary") << QStringList {"--answer", "binary"} << "" << ws << none << 1
+                            << QStringList {"Not an OCPP answer: the reply is a binary message; OCPP-J messages are "
+                                            "text.",
+                                            notOcpp};
+    QTest::newRow("closed") << QStringList {"--answer", "close"} << "" << ws << none << 1
+                            << QStringList {"Connection closed: the back office closed the connection without "
+                                            "answering the BootNotification (close code 1008: unknown charge box)."};
+    QTest::newRow("no answer") << QStringList {"--answer", "silent"} << "" << ws << QStringList {"--timeout", "1"} << 1
+                               << QStringList {"Timed out: the back office took the connection but did not answer "
+                                               "the BootNotification within 1 s."};
+    QTest::newRow("wss, trusted authority") << none << "local" << wss << ca << 0
+                                            << QStringList {"Accepted: the back office accepts charge box " + box
+                                                                + "; a charger with this file will come online.",
+                                                            "Heartbeat interval: 300 s", "Server clock: ..."};
+    QTest::newRow("wss, untrusted") << none << "local" << wss << none << 1
+                                    << QStringList {
+                                           "TLS handshake failed: the server's certificate is not trusted (...", trust};
+    QTest::newRow("wss, self-signed")
+        << none << "selfsigned" << wss << ca << 1
+        << QStringList {"TLS handshake failed: the server's certificate is not trusted (The certificate is "
+                        "self-signed, and untrusted).",
+                        trust};
+    QTest::newRow("wss, another host name")
+        << none << "elsewhere" << wss << ca << 1
+        << QStringList {"TLS handshake failed: the server's certificate is for another host name than "
+                        "\"127.0.0.1\"."};
+    QTest::newRow("wss, expired") << none << "expired" << wss << ca << 1
+                                  << QStringList {"TLS handshake failed: the server's certificate has expired.",
+                                                  "Check the certificate's validity dates, and this computer's "
+                                                  "clock."};
+    QTest::newRow("ws to a wss server")
+        << none << "local" << ws << none << 1
+        << QStringList {"Connection closed: the server closed the connection during the WebSocket upgrade; if it "
+                        "speaks TLS only, the server URL needs wss:// rather than ws://."};
+    QTest::newRow("wss to a ws server") << none << "" << wss << none << 1
+                                        << QStringList {"TLS handshake failed: Error during SSL handshake: ..."};
+}
+
+void TestProbeCommand::outcomes()
+{
+    QFETCH(QStringList, serverArguments);
+    QFETCH(QString, certificate);
+    QFETCH(QString, url);
+    QFETCH(QStringList, probeArguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+
+    const int port = StartBackOffice({serverArguments, certificate});
+    QVERIFY(port > 0);
+    url = url.arg(port);
+    const ToolRun run = RunTool(QStringList {"probe", Write(url)} + probeArguments);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
+    const QStringList out = run.outLines();
+    QVERIFY2(out.size() == lines.size() + 1, qPrintable(run.out));
+    QCOMPARE(out.at(0), QStringLiteral("Endpoint: ") + url + QStringLiteral("/CB-7"));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        if (line.endsWith(QLatin1String("...")))
+            QVERIFY2(out.at(i + 1).startsWith(line.chopped(3)), qPrintable(out.at(i + 1)));
+        else
+            QCOMPARE(out.at(i + 1), line);
+    }
+    QCOMPARE(run.err, QString());
+}
+
+void TestProbeCommand::identityAlreadyInUrl()
+{
+    const int port = StartBackOffice({});
+    QVERIFY(port > 0);
+    const QString url = QStringLiteral("ws://127.0.0.1:%1/ocpp/CB-7/").arg(port);
+    const QString file = Write(url);
+    const ToolRun run = RunTool({"probe", file});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.errLines(),
+             QStringList {file
+                          + QStringLiteral(":4: warning: the server URL already ends with the charge box identity "
+                                           "\"CB-7\"; the charger appends it again: ws://127.0.0.1:%1/ocpp/CB-7/CB-7")
+                                .arg(port)});
+    QCOMPARE(Connections().at(0).toObject().value("path").toString(), QStringLiteral("/ocpp/CB-7/CB-7"));
+}
+
+void TestProbeCommand::json()
+{
+    const int port = StartBackOffice({});
+    QVERIFY(port > 0);
+    const QString url = QStringLiteral("ws://127.0.0.1:%1/ocpp").arg(port);
+    const QString file = Write(url);
+
+    const ToolRun accepted = RunTool({"probe", "--json", file});
+    QCOMPARE(accepted.exitCode, 0);
+    QJsonParseError error {};
+    const QJsonObject json = QJsonDocument::fromJson(accepted.out.toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(json.value("outcome").toString(), QStringLiteral("accepted"));
+    QCOMPARE(json.value("online").toBool(), true);
+    QCOMPARE(json.value("url").toString(), url + QStringLiteral("/CB-7"));
+    QCOMPARE(json.value("chargeBoxId").toString(), kBox);
+    QCOMPARE(json.value("file").toString(), file);
+    QCOMPARE(json.value("heartbeatInterval").toInt(), 300);
+    QCOMPARE(json.value("serverTime").toString(), QStringLiteral("2020-01-01T00:00:00.000Z"));
+    QVERIFY(json.value("clockOffsetSeconds").toInteger() < 0);
+    QCOMPARE(json.value("warnings").toArray(), QJsonArray());
+
+    const ToolRun wrongPath = RunTool({"probe", "--json", Write(QStringLiteral("ws://127.0.0.1:%1/csms").arg(port))});
+    QCOMPARE(wrongPath.exitCode, 1);
+    const QJsonObject refused = QJsonDocument::fromJson(wrongPath.out.toUtf8()).object();
+    QCOMPARE(refused.value("outcome").toString(), QStringLiteral("http-status"));
+    QCOMPARE(refused.value("online").toBool(), false);
+    QCOMPARE(refused.value("httpStatus").toInt(), 404);
+    QVERIFY(refused.value("message").toString().startsWith(QStringLiteral("HTTP 404 (Not Found)")));
+}
+
+void TestProbeCommand::refusedPort()
+{
+    // A port that was free a moment ago: nothing listens there.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    const ToolRun run = RunTool({"probe", Write(QStringLiteral("ws://127.0.0.1:%1/ocpp").arg(port))});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.outLines().value(1),
+             QStringLiteral("Connection refused: nothing takes connections at \"127.0.0.1\" port %1; check the host "
+                            "and port in the server URL, and that the back office runs.")
+                 .arg(port));
+}
+
+void TestProbeCommand::noAnswerToConnect()
+{
+    // The system takes the connection into the listen queue, and nobody
+    // ever answers the upgrade.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    const ToolRun run = RunTool(
+        {"probe", "--timeout", "1", Write(QStringLiteral("ws://127.0.0.1:%1/ocpp").arg(silent.serverPort()))});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.outLines().value(1),
+             QStringLiteral("Timed out: no WebSocket connection to \"127.0.0.1\" port %1 within 1 s; check the host "
+                            "and port in the server URL, and whether a firewall drops the connection.")
+                 .arg(silent.serverPort()));
+}
+
+void TestProbeCommand::hostNotFound()
+{
+    // .invalid names resolve nowhere. A resolver that cannot be reached
+    // gives up after a second (glibc reads RES_OPTIONS), well within the
+    // probe's time limit.
+    qputenv("RES_OPTIONS", "timeout:1 attempts:1");
+    const ToolRun run
+        = RunTool({"probe", "--timeout", "30", Write(QStringLiteral("wss://back-office.probe-test.invalid/ocpp"))});
+    qunsetenv("RES_OPTIONS");
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.outLines().value(1),
+             QStringLiteral("Host not found: no address for "
+                            "\"back-office.probe-test.invalid\"; check the host name in the "
+                            "server URL."));
+}
+
+void TestProbeCommand::refusedFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("lines"); // after "FILE:"
+
+    const QByteArray head = "Model Name:QVXE25C5AEF\nFactory default:0\n";
+    QTest::newRow("no server URL") << QByteArray(head + "Charge Box ID:CB-7\n")
+                                   << QStringList {"1: error: the file has no \"Server URL:\" line, which the probe "
+                                                   "needs"};
+    QTest::newRow("neither line") << head
+                                  << QStringList {
+                                         "1: error: the file has no \"Server URL:\" line, which the probe needs",
+                                         "1: error: the file has no \"Charge Box ID:\" line, which the probe needs",
+                                     };
+    QTest::newRow("OCPP 1.5-S") << QByteArray(head + "Back Office:0\nCharge Box ID:CB-7\nServer URL:ws://x/\n")
+                                << QStringList {"3: error: \"Back Office:0\" is OCPP 1.5-S; the probe speaks OCPP "
+                                                "1.6-J only"};
+    QTest::newRow("errors, as check prints them")
+        << QByteArray(head + "Back Office:1\nCharge Box ID:CB-7\nServer URL:ws://x/\n")
+        << QStringList {
+               R"(3: error: "Back Office:" takes 0 (OCPP 1.5-S) or 2 (OCPP 1.6-J), not "1")",
+               "5: warning: the connection to the back office is not encrypted (ws://); use wss:// where the back "
+               "office offers it",
+           };
+    QTest::newRow("not a WebSocket URL")
+        << QByteArray(head + "Charge Box ID:CB-7\nServer URL:https://cs.example.com/ocpp\n")
+        << QStringList {"4: error: the server URL is not a ws:// or wss:// address; the charger and the probe connect "
+                        "to those only"};
+}
+
+void TestProbeCommand::refusedFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, lines);
+
+    const QString path = m_dir.filePath(QStringLiteral("refused.cfg"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(out.write(file), file.size());
+    out.close();
+    const ToolRun run = RunTool({"probe", path});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QStringList expected;
+    for (const QString& line : lines)
+        expected << path + QLatin1Char(':') + line;
+    QCOMPARE(run.errLines(), expected);
+}
+
+void TestProbeCommand::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outPart");
+
+    QTest::newRow("help") << QStringList {"probe", "--help"} << 0 << "The back office sees this charge box boot once";
+    QTest::newRow("no file") << QStringList {"probe"} << 2 << "";
+    QTest::newRow("zero timeout") << QStringList {"probe", "--timeout", "0", "x"} << 2 << "";
+    QTest::newRow("timeout not a number") << QStringList {"probe", "--timeout", "soon", "x"} << 2 << "";
+    QTest::newRow("missing CA file") << QStringList {"probe", "--ca-file", "/nonexistent/ca.pem", "x"} << 2 << "";
+    QTest::newRow("CA file without a certificate")
+        << QStringList {"probe", "--ca-file", QStringLiteral(BACK_OFFICE_SCRIPT), "x"} << 2 << "";
+}
+
+void TestProbeCommand::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outPart);
+
+    const ToolRun run = RunTool(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    if (!outPart.isEmpty())
+        QVERIFY2(run.out.simplified().contains(outPart), qPrintable(run.out));
+    if (exitCode == 2)
+        QVERIFY(!run.err.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestProbeCommand)
+#include "tst_probe_command.moc"
