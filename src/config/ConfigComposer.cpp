@@ -1,9 +1,9 @@
 #include "ConfigComposer.h"
 
 #include "OptionLists.h"
+#include "platform/LineEnds.h"
 
 #include <string>
-#include <string_view>
 
 AnsiString JoinAnsi(const AnsiString& first, const AnsiString& second)
 {
@@ -46,14 +46,7 @@ int SkipOneCode(int index) { return index == 0 ? 0 : index + 1; }
 // An edit's text as a value. The window's edits never hold a line break or
 // a NUL; a record made elsewhere is cut at the first one, as the edits cut
 // pasted text, so that a value can never add a line to the file or end it.
-AnsiString TextValue(const QString& text)
-{
-    AnsiString value = ToAnsi(text);
-    const size_t lineBreak = value.find_first_of(std::string_view("\r\n\0", 3));
-    if (lineBreak != AnsiString::npos)
-        value.resize(lineBreak);
-    return value;
-}
+AnsiString TextValue(const QString& text) { return ToAnsi(FirstLine(text).toString()); }
 
 // A text counts as present when something is left of it after the cut.
 bool Present(const TConfigText& text) { return text.Ticked && !TextValue(text.Text).empty(); }
