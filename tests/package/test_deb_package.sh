@@ -2,10 +2,10 @@
 # Builds the Debian package, unpacks it into a scratch root, starts the
 # installed program on a virtual display, closes its window as the close box
 # would, and expects exit code 0 and no file written.
-#   test_deb_package.sh BUILD_DIR CLOSE_WINDOW_TOOL
+#   test_deb_package.sh BUILD_DIR X_WINDOW_TOOL
 set -euo pipefail
 build="$1"
-closer="$2"
+x_window="$2"
 for tool in cpack dpkg-deb dpkg-shlibdeps xvfb-run; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
@@ -32,9 +32,9 @@ cd "$work/run"
 set +e
 xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
   QT_QPA_PLATFORM=xcb "$1" & pid=$!
-  "$2" "DC Stelvor Configuration Wizard" 30 || { kill $pid; wait $pid; exit 90; }
+  "$2" close "DC Stelvor Configuration Wizard" 30 || { kill $pid; wait $pid; exit 90; }
   wait $pid
-' _ "$program" "$closer"
+' _ "$program" "$x_window"
 status=$?
 set -e
 echo "exit code: $status"
