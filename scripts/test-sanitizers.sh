@@ -17,5 +17,6 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:dete
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 cd "$build"
-# The package test installs and runs a release-like program; it adds nothing here.
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -E '^test_deb_package$'
+# The package and screen reader tests install and run the program on a
+# virtual display, outside the test process; they add nothing here.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -E '^(test_deb_package|test_screen_reader)$'

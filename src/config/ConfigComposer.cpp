@@ -1,9 +1,9 @@
 #include "ConfigComposer.h"
 
 #include "ConfigFields.h"
+#include "platform/LineEnds.h"
 
 #include <string>
-#include <string_view>
 
 AnsiString JoinAnsi(const AnsiString& first, const AnsiString& second)
 {
@@ -46,14 +46,7 @@ AnsiString Octets(const TOctetTexts& octets)
 
 } // namespace
 
-AnsiString TextValue(const QString& text)
-{
-    AnsiString value = ToAnsi(text);
-    const size_t lineBreak = value.find_first_of(std::string_view("\r\n\0", 3));
-    if (lineBreak != AnsiString::npos)
-        value.resize(lineBreak);
-    return value;
-}
+AnsiString TextValue(const QString& text) { return ToAnsi(FirstLine(text).toString()); }
 
 AnsiString ComposeConfiguration(const TConfigValues& v)
 {

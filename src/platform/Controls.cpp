@@ -1,9 +1,12 @@
 #include "Controls.h"
 
 #include "ErrorDisplay.h"
+#include "LineEnds.h"
 
+#include <QAccessibleWidget>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QValidator>
 
@@ -15,21 +18,25 @@ void FireEvent(const TNotifyEvent& handler, TObject* sender)
 
 namespace {
 
-// Where a single line of text ends: a line break, or a NUL.
-bool IsLineEnd(QChar c)
+// Capitals, one character at a time: a character whose capital is not one
+// character of the same length ('\u00df', the ligature '\ufb01') stays as it
+// is, so the text never grows.
+void ToUpperInPlace(QString& text)
 {
-    switch (c.unicode()) {
-    case 0:
-    case u'\n':
-    case u'\r':
-    case u'\v':
-    case u'\f':
-    case 0x0085:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        if (!pair) {
+            text[i] = text.at(i).toUpper();
+            ++i;
+            continue;
+        }
+        const char32_t code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+        const char32_t upper = QChar::toUpper(code);
+        if (QChar::requiresSurrogates(upper)) {
+            text[i] = QChar(QChar::highSurrogate(upper));
+            text[i + 1] = QChar(QChar::lowSurrogate(upper));
+        }
+        i += 2;
     }
 }
 
@@ -46,14 +53,9 @@ public:
 
     State validate(QString& input, int& pos) const override
     {
-        for (qsizetype i = 0; i < input.size(); ++i) {
-            if (IsLineEnd(input.at(i))) {
-                input.truncate(i);
-                break;
-            }
-        }
+        input.truncate(FirstLine(input).size());
         if (FUpperCase)
-            input = input.toUpper();
+            ToUpperInPlace(input);
         if (FDigitsOnly) {
             for (QChar c : input) {
                 if (c < u'0' || c > u'9')
@@ -197,6 +199,19 @@ TButton::TButton(QWidget* parent)
 
 void TButton::SetCaption(const QString& caption) { setText(caption); }
 
+void TButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // Holding the key down presses the button once.
+    if (!event->isAutoRepeat())
+        click();
+}
+
 TGroupBox::TGroupBox(QWidget* parent)
     : TControlOf(parent)
 {
@@ -257,9 +272,29 @@ void TPageControl::KeepVisiblePageShown(int preferred)
     }
 }
 
+namespace {
+
+// A form is a window to a screen reader, named by its caption, as a
+// program's window is announced when it gets the focus. Left to Qt, a plain
+// widget window reads as a nameless filler.
+QAccessibleInterface* FormAccessible(const QString& /*className*/, QObject* object)
+{
+    auto* form = qobject_cast<TForm*>(object);
+    if (!form || !form->isWindow())
+        return nullptr;
+    return new QAccessibleWidget(form, QAccessible::Window);
+}
+
+} // namespace
+
 TForm::TForm(QWidget* parent)
     : TControlOf(parent)
 {
+    static const bool accessibleAsWindow = [] {
+        QAccessible::installFactory(FormAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleAsWindow);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // The background is the button face, as a dialog's is.

@@ -139,6 +139,11 @@ public:
     void SetCaption(const QString& caption);
 
     TNotifyEvent OnClick;
+
+protected:
+    // Enter or the keypad's Enter presses the button that has the focus, as
+    // Space does.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class TGroupBox : public TControlOf<QGroupBox> {

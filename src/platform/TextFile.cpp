@@ -32,16 +32,15 @@ bool TTextFileWriter::Write(const AnsiString& text)
         FFile.cancelWriting();
         return false;
     }
-    FBytesWritten += bytes.size();
     return true;
 }
 
 bool TTextFileWriter::Commit()
 {
-    // A write cut short (a full disk, a file size limit) can pass unnoticed
-    // by the buffered device: check that every byte reached the file before
-    // it replaces the old one.
-    if (!FFile.flush() || FFile.size() != FBytesWritten) {
+    // A write cut short (a full disk, a file size limit) fails here: the
+    // kernel may take part of the bytes without an error and refuse the
+    // rest, and the flush fails unless it took every byte it was given.
+    if (!FFile.flush()) {
         FFile.cancelWriting();
         FFile.commit();
         return false;

@@ -25,5 +25,4 @@ public:
 
 private:
     QSaveFile FFile;
-    qint64 FBytesWritten = 0;
 };

@@ -80,6 +80,9 @@ void TForm1::Save_btnClick(TObject*)
         ReportSaveFailure();
         return;
     }
-    ShowMessageBox("Save configuration file success!!", "Information");
+    // The file counts as saved once it is on disk, before the box is shown:
+    // the box leaves the window usable, and a Back pressed while it is open
+    // must still demand a new save.
     FSaved = 1;
+    ShowMessageBox("Save configuration file success!!", "Information");
 }

@@ -217,6 +217,7 @@ void BuildFinishPage(TWizardControls& c)
 
 void BuildWizardLayout(TWizardControls& c, TForm& window)
 {
+    window.setObjectName(QStringLiteral("Form1"));
     window.setFont(TahomaFont(kWindowFontHeight));
     window.SetCaption(QStringLiteral("Tavik DC Stelvor Configuration Wizard"));
     window.SetClientSize(509, 557);

@@ -1,6 +1,6 @@
-// The whole wizard with the keyboard alone: Tab and Shift+Tab to move, Space
-// on buttons and check boxes, arrow keys in the drop-downs, Space or Return
-// on OK. No mouse event is sent.
+// The whole wizard with the keyboard alone: Tab and Shift+Tab to move, Space,
+// Enter or the keypad's Enter on buttons, Space on check boxes, arrow keys in
+// the drop-downs, Space or Return on OK. No mouse event is sent.
 
 #include "support/MessageBoxWatcher.h"
 #include "support/WizardDriver.h"
@@ -63,11 +63,14 @@ void ChooseWithArrows(TComboBox* combo, int index)
     QCOMPARE(combo->ItemIndex(), index);
 }
 
-void PressNext(TForm1& form)
+// Tabs to the button and presses it with the key.
+void PressButton(TButton* button, Qt::Key key = Qt::Key_Space)
 {
-    QVERIFY(TabTo(form.Next_btn));
-    Press(Qt::Key_Space);
+    QVERIFY(TabTo(button));
+    Press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
 }
+
+void PressNext(TForm1& form, Qt::Key key = Qt::Key_Space) { PressButton(form.Next_btn, key); }
 
 } // namespace
 
@@ -97,7 +100,13 @@ void TestKeyboardOnly::fromEmptyWindowToSavedFile()
     QVERIFY(form.GroupBox_SysSetting->isVisible());
     TickAndGoBackTo(form.CheckBox_Time_Zone, form.ComboBox_TimeZone);
     ChooseWithArrows(form.ComboBox_TimeZone, 27);
-    PressNext(form);
+    // Enter in an edit or a drop-down does nothing.
+    Press(Qt::Key_Return);
+    QVERIFY(TabTo(form.Edit_ModelName, true));
+    Press(Qt::Key_Return);
+    QCOMPARE(form.Step(), int(wpSystem));
+    QVERIFY(boxes.boxes().isEmpty());
+    PressNext(form, Qt::Key_Return);
     QCOMPARE(form.Step(), int(wpEthernet));
 
     // Ethernet
@@ -108,7 +117,7 @@ void TestKeyboardOnly::fromEmptyWindowToSavedFile()
         QVERIFY(TabTo(form.OctetEdits()[size_t(i)]));
         TypeKeys(octets[i]);
     }
-    PressNext(form);
+    PressNext(form, Qt::Key_Enter);
     QCOMPARE(form.Step(), int(wpWifi));
 
     // Wi-Fi: a missing SSID is reported first and answered with Space.
@@ -120,22 +129,27 @@ void TestKeyboardOnly::fromEmptyWindowToSavedFile()
     TypeKeys("Yard");
     TickAndGoBackTo(form.CheckBox_Authentication, form.ComboBox_Authentication);
     ChooseWithArrows(form.ComboBox_Authentication, 0);
-    PressNext(form);
+    PressNext(form, Qt::Key_Return);
     QCOMPARE(form.Step(), int(wpOcpp));
 
     // OCPP
     TickAndGoBackTo(form.CheckBox_Charge_Box_ID, form.Edit_ChargeBoxID);
     TypeKeys("CB7");
-    PressNext(form);
+    PressNext(form, Qt::Key_Return);
     QCOMPARE(form.Step(), int(wpFinish));
 
-    // Finish: save, answer with Return, then Done.
+    // Back and Next again with Enter.
+    PressButton(form.Back_btn, Qt::Key_Return);
+    QCOMPARE(form.Step(), int(wpOcpp));
+    PressNext(form, Qt::Key_Enter);
+    QCOMPARE(form.Step(), int(wpFinish));
+
+    // Finish: save with the keypad's Enter, answer with Return, then Done.
     boxes.clear();
     boxes.answerKey = Qt::Key_Return;
-    QVERIFY(TabTo(form.Save_btn));
-    Press(Qt::Key_Space);
+    PressButton(form.Save_btn, Qt::Key_Enter);
     QCOMPARE(boxes.texts(), QStringList {"Save configuration file success!!"});
-    PressNext(form);
+    PressNext(form, Qt::Key_Return);
     QVERIFY(!form.isVisible());
 
     QFile saved(dir.filePath("TavikEVSEConfig"));

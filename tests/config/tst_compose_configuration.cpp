@@ -263,6 +263,13 @@ void tst_compose_configuration::compose_data()
             v.ChargeBoxId = Typed(QString::fromUtf16(u"\0CB", 3));
         }),
         kHead + "APN:apn\n");
+    // Only CR, LF and NUL end a text; other breaks and separators are
+    // ordinary characters, written as the code page holds them.
+    row("vertical tab", With([](V& v) { v.Apn = Typed(QStringLiteral("a\vb")); }), kHead + "APN:a\vb\n");
+    row("form feed", With([](V& v) { v.Apn = Typed(QStringLiteral("a\fb")); }), kHead + "APN:a\fb\n");
+    row("NEL", With([](V& v) { v.Apn = Typed(QStringLiteral("a\u0085b")); }), kHead + "APN:a?b\n");
+    row("line separator", With([](V& v) { v.Apn = Typed(QStringLiteral("a\u2028b")); }), kHead + "APN:a?b\n");
+    row("paragraph separator", With([](V& v) { v.Apn = Typed(QStringLiteral("a\u2029b")); }), kHead + "APN:a?b\n");
     row("model name starting with a line break", With([](V& v) { v.ModelName = "\nQVXE25C5AWF"; }),
         "Factory default:0\n");
 }

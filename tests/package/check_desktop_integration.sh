@@ -4,7 +4,7 @@
 # databases: the file type of configuration files, the wizard as the
 # application for it, its desktop entry's Exec line opening a file in the
 # installed wizard, and the manual pages.
-#   check_desktop_integration.sh ROOT CLOSE_WINDOW_TOOL FIXTURE
+#   check_desktop_integration.sh ROOT X_WINDOW_TOOL FIXTURE
 # ROOT is where the package was unpacked; FIXTURE a configuration file the
 # wizard wrote.
 set -euo pipefail
@@ -97,13 +97,13 @@ desktop xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
   closer="$1"; title="$2"; count="$3"; shift 3
   launch() { QT_QPA_PLATFORM=xcb timeout 60 "$@" & pid=$!; }
   launch "${@:1:count}"
-  "$closer" "Warning" 10 || { kill $pid; exit 91; }
-  "$closer" "$title" 30 || { kill $pid; exit 92; }
+  "$closer" close "Warning" 10 || { kill $pid; exit 91; }
+  "$closer" close "$title" 30 || { kill $pid; exit 92; }
   wait $pid || exit 92
   shift "$count"
   launch "$@"
-  ! "$closer" "Warning" 10 || { kill $pid; exit 93; }
-  "$closer" "$title" 30 || { kill $pid; exit 92; }
+  ! "$closer" close "Warning" 10 || { kill $pid; exit 93; }
+  "$closer" close "$title" 30 || { kill $pid; exit 92; }
   wait $pid || exit 92
 ' _ "$closer" "$title" "${#bad[@]}" "${bad[@]}" "${good[@]}"
 status=$?

@@ -3,10 +3,10 @@
 # installed program on a virtual display, closes its window as the close box
 # would, and expects exit code 0 and no file written; then checks the
 # desktop integration of the unpacked package (check_desktop_integration.sh).
-#   test_deb_package.sh BUILD_DIR CLOSE_WINDOW_TOOL FIXTURE
+#   test_deb_package.sh BUILD_DIR X_WINDOW_TOOL FIXTURE
 set -euo pipefail
 build="$1"
-closer="$2"
+x_window="$2"
 fixture="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 for tool in cpack dpkg-deb dpkg-shlibdeps xvfb-run; do
@@ -40,9 +40,9 @@ cd "$work/run"
 set +e
 xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
   QT_QPA_PLATFORM=xcb "$1" & pid=$!
-  "$2" "DC Stelvor Configuration Wizard" 30 || { kill $pid; wait $pid; exit 90; }
+  "$2" close "DC Stelvor Configuration Wizard" 30 || { kill $pid; wait $pid; exit 90; }
   wait $pid
-' _ "$program" "$closer"
+' _ "$program" "$x_window"
 status=$?
 set -e
 echo "exit code: $status"
@@ -50,5 +50,5 @@ test "$status" -eq 0
 test -z "$(ls -A "$work/run")"
 echo "ok: installed program started and closed with exit code 0, nothing written"
 
-bash "$here/check_desktop_integration.sh" "$work/root" "$closer" "$fixture"
+bash "$here/check_desktop_integration.sh" "$work/root" "$x_window" "$fixture"
 echo "PASS"

@@ -19,6 +19,8 @@ private slots:
     void comboListLooksAsEditableDropDownsDo();
     void checkBoxClickOnEveryStateChange();
     void buttonClickWhenPressed();
+    void keyOnFocusedControl_data();
+    void keyOnFocusedControl();
     void editAccepts_data();
     void editAccepts();
     void editMasked();
@@ -212,6 +214,62 @@ void TestControls::buttonClickWhenPressed()
     QCOMPARE(w.button->Caption(), QString("Done"));
 }
 
+// Space, Enter and the keypad's Enter press the focused button; Enter does
+// nothing anywhere else.
+void TestControls::keyOnFocusedControl_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("events");
+
+    const int none = Qt::NoModifier;
+    QTest::newRow("Space on the button") << "button" << int(Qt::Key_Space) << none << QStringList {"button"};
+    QTest::newRow("Enter on the button") << "button" << int(Qt::Key_Return) << none << QStringList {"button"};
+    QTest::newRow("keypad Enter on the button")
+        << "button" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << QStringList {"button"};
+    QTest::newRow("Ctrl+Enter on the button")
+        << "button" << int(Qt::Key_Return) << int(Qt::ControlModifier) << QStringList {};
+    QTest::newRow("Enter in the edit") << "edit" << int(Qt::Key_Return) << none << QStringList {};
+    QTest::newRow("keypad Enter in the edit")
+        << "edit" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << QStringList {};
+    QTest::newRow("Enter on the check box") << "check" << int(Qt::Key_Return) << none << QStringList {};
+    QTest::newRow("Enter in the drop-down") << "combo" << int(Qt::Key_Return) << none << QStringList {};
+}
+
+void TestControls::keyOnFocusedControl()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, events);
+
+    Window w;
+    User::showWindow(&w.form);
+    QWidget* target = focus == "button" ? static_cast<QWidget*>(w.button)
+        : focus == "edit"               ? static_cast<QWidget*>(w.edit)
+        : focus == "check"              ? static_cast<QWidget*>(w.check)
+                                        : static_cast<QWidget*>(w.combo);
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    QWidget* receiver = QApplication::focusWidget();
+    QTest::keyClick(receiver, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w.events, events);
+    QVERIFY(!w.check->Checked());
+
+    // Held down, the button is pressed once.
+    if (focus == "button" && !events.isEmpty() && key != Qt::Key_Space) {
+        w.events.clear();
+        QTest::keyPress(receiver, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        for (int i = 0; i < 2; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), true);
+            QApplication::sendEvent(receiver, &repeat);
+        }
+        QTest::keyRelease(receiver, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(w.events, events);
+    }
+}
+
 // What ends up in an edit when the user types or pastes into it.
 void TestControls::editAccepts_data()
 {
@@ -249,6 +307,31 @@ void TestControls::editAccepts_data()
     QTest::newRow("paste cut at NUL") << 31 << false << false << true << QString::fromUtf16(u"a\0b", 3) << "a";
     QTest::newRow("paste of digits cut at LF") << 3 << false << true << true << "12\nx"
                                                << "12";
+    // Only CR, LF and NUL end a line; other breaks and separators are kept.
+    const struct {
+        const char* name;
+        char16_t c;
+    } kept[] = {{"vertical tab", u'\v'},
+                {"form feed", u'\f'},
+                {"NEL", u'\u0085'},
+                {"line separator", u'\u2028'},
+                {"paragraph separator", u'\u2029'}};
+    for (const auto& [name, c] : kept) {
+        const QString text = QString("a") + QChar(c) + "b";
+        QTest::addRow("paste keeps %s", name) << 31 << false << false << true << text << text;
+    }
+    // Capitals one character at a time: a character whose capital is longer
+    // stays as it is, so the text never grows.
+    QTest::newRow("typed sharp s stays") << 14 << true << false << false << QStringLiteral("stra\u00dfe")
+                                         << QStringLiteral("STRA\u00dfE");
+    QTest::newRow("pasted sharp s stays")
+        << 3 << true << false << true << QStringLiteral("\u00df\u00df\u00dfx") << QStringLiteral("\u00df\u00df\u00df");
+    QTest::newRow("typed ligature stays")
+        << 14 << true << false << false << QStringLiteral("\ufb01x") << QStringLiteral("\ufb01X");
+    QTest::newRow("pasted ligature stays")
+        << 14 << true << false << true << QStringLiteral("o\ufb03ce") << QStringLiteral("O\ufb03CE");
+    QTest::newRow("capital beyond the basic plane")
+        << 14 << true << false << true << QStringLiteral("\U00010428a") << QStringLiteral("\U00010400A");
     QTest::newRow("nothing else changed") << 31 << false << false << false << "Ab %1 \"x\""
                                           << "Ab %1 \"x\"";
 }

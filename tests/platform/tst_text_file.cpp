@@ -24,6 +24,8 @@ private slots:
     void cannotOpen_data();
     void cannotOpen();
     void failureMidwayKeepsEarlierFile();
+    void writeCutShortFails_data();
+    void writeCutShortFails();
     void uncommittedWriteKeepsEarlierFile();
 };
 
@@ -195,6 +197,57 @@ void TestTextFile::failureMidwayKeepsEarlierFile()
     // The next save, with room again, succeeds.
     QVERIFY(save(path, "Time zone:8\n"));
     QCOMPARE(readAll(path), QByteArray("Time zone:8\r\n"));
+}
+
+// The file-size limit cuts a write short wherever it falls: inside text
+// still held in the buffer, on the last byte, between CR and LF, or inside a
+// write too large to be buffered. The kernel takes what fits without an
+// error and refuses the rest; every such save fails and keeps the earlier
+// file. A limit the whole text fits in is no failure.
+void TestTextFile::writeCutShortFails_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("shortBy"); // bytes of the text beyond the limit
+    QTest::addColumn<bool>("saved");
+
+    // Each line is 38 bytes on disk.
+    QTest::newRow("whole text fits exactly") << 3 << 0 << true;
+    QTest::newRow("last byte beyond") << 3 << 1 << false;
+    QTest::newRow("limit between CR and LF") << 3 << 39 << false;
+    QTest::newRow("limit inside the buffered text") << 3 << 60 << false;
+    QTest::newRow("only the first byte fits") << 3 << 113 << false;
+    QTest::newRow("limit inside an unbuffered write") << 2000 << 38 * 1000 << false;
+}
+
+void TestTextFile::writeCutShortFails()
+{
+    QFETCH(int, lines);
+    QFETCH(int, shortBy);
+    QFETCH(bool, saved);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kName);
+    writeRaw(path, kEarlier, 0600);
+    AnsiString text;
+    for (int i = 0; i < lines; ++i)
+        text += "Server URL:ws://example.invalid/ocpp\n";
+    const qint64 size = qint64(text.size()) + lines;
+
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit savedLimit { };
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &savedLimit), 0);
+    struct rlimit low = savedLimit;
+    low.rlim_cur = rlim_t(size - shortBy);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    const bool ok = save(path, text);
+    ::setrlimit(RLIMIT_FSIZE, &savedLimit);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(ok, saved);
+    QCOMPARE(readAll(path).size(), saved ? size : kEarlier.size());
+    if (!saved)
+        QCOMPARE(readAll(path), kEarlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {kName});
 }
 
 void TestTextFile::uncommittedWriteKeepsEarlierFile()

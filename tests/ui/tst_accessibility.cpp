@@ -52,6 +52,7 @@ private slots:
     void namesFollowCaptionsAndLabels_data();
     void namesFollowCaptionsAndLabels();
     void messageBoxReadsAsAlert();
+    void windowReadsAsWindowNamedByCaption();
 };
 
 void TestAccessibility::everyReachableControlHasAName_data()
@@ -148,6 +149,18 @@ void TestAccessibility::messageBoxReadsAsAlert()
     QCOMPARE(role, QAccessible::AlertMessage);
     QVERIFY(spoken.contains("Warning"));
     QVERIFY(spoken.contains("Please fill the Model Name field !!"));
+}
+
+void TestAccessibility::windowReadsAsWindowNamedByCaption()
+{
+    TForm1 form;
+    User::showWindow(&form);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&form);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Window);
+    QCOMPARE(iface->text(QAccessible::Name), QString("DC Stelvor Configuration Wizard"));
+    // Its controls are still its children.
+    QVERIFY(iface->indexOfChild(QAccessible::queryAccessibleInterface(form.Next_btn)) >= 0);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -5,6 +5,7 @@
 #include "support/MessageBoxWatcher.h"
 #include "support/WizardDriver.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -77,6 +78,9 @@ private slots:
     void openFailureReported_data();
     void openFailureReported();
     void writeFailureKeepsTheEarlierFile();
+    void backWhileSuccessBoxIsOpenDemandsANewSave();
+    void pastedTextWritten_data();
+    void pastedTextWritten();
 
 private:
     // On the Finish page of a unit without network pages, "Off" and nothing
@@ -202,6 +206,91 @@ void TestConfigurationSave::writeFailureKeepsTheEarlierFile()
     User::click(form.Save_btn);
     QCOMPARE(m_boxes->texts(), QStringList {kSuccess});
     QCOMPARE(ReadAll(FilePath()), QByteArray("Model Name:QVXE25C5ANF\r\nFactory default:0\r\n"));
+}
+
+// The success box leaves the window usable: a Back pressed before it is
+// closed still counts, and Done asks for the changes made after it to be
+// saved.
+void TestConfigurationSave::backWhileSuccessBoxIsOpenDemandsANewSave()
+{
+    TForm1 form;
+    ReachFinish(form);
+    m_boxes->whileOpen = [&form](QMessageBox* box) {
+        if (box->text() == kSuccess)
+            Wizard::Back(form);
+    };
+    User::click(form.Save_btn);
+    m_boxes->whileOpen = nullptr;
+    QCOMPARE(m_boxes->texts(), QStringList {kSuccess});
+    QTRY_VERIFY(MessageBoxWatcher::openBoxes().isEmpty());
+    QCOMPARE(form.Step(), int(wpSystem));
+    QCOMPARE(form.Saved(), 0);
+
+    // A change after that Back, then Done without a new save.
+    User::click(form.CheckBox_Time_Zone);
+    User::pick(form.ComboBox_TimeZone, 27);
+    Wizard::Next(form);
+    QCOMPARE(form.Step(), int(wpFinish));
+    m_boxes->clear();
+    Wizard::Next(form); // Done
+    QCOMPARE(m_boxes->boxes(),
+             (QList<SeenMessageBox> {{"Warning", "Please Save Configuration file!!", QMessageBox::NoIcon}}));
+    QVERIFY(form.isVisible());
+    QCOMPARE(ReadAll(FilePath()), QByteArray("Model Name:QVXE25C5ANF\r\nFactory default:0\r\n"));
+
+    // Saved again, the change is on disk and Done closes the window.
+    m_boxes->clear();
+    User::click(form.Save_btn);
+    Wizard::Next(form);
+    QCOMPARE(m_boxes->texts(), QStringList {kSuccess});
+    QVERIFY(!form.isVisible());
+    QCOMPARE(ReadAll(FilePath()), QByteArray("Model Name:QVXE25C5ANF\r\nFactory default:0\r\nTime Zone:+08:00\r\n"));
+}
+
+// Text pasted into an edit is cut at a line end (CR, LF, NUL) and kept whole
+// otherwise: what the edit shows is what the file holds.
+void TestConfigurationSave::pastedTextWritten_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("LF") << QStringLiteral("CB\n7") << "CB" << QByteArray("Charge Box ID:CB\r\n");
+    QTest::newRow("CR") << QStringLiteral("CB\r7") << "CB" << QByteArray("Charge Box ID:CB\r\n");
+    QTest::newRow("NUL") << QString("CB") + QChar(u'\0') + "7"
+                         << "CB" << QByteArray("Charge Box ID:CB\r\n");
+    QTest::newRow("vertical tab") << QStringLiteral("CB\v7") << QStringLiteral("CB\v7")
+                                  << QByteArray("Charge Box ID:CB\v7\r\n");
+    QTest::newRow("form feed") << QStringLiteral("CB\f7") << QStringLiteral("CB\f7")
+                               << QByteArray("Charge Box ID:CB\f7\r\n");
+    QTest::newRow("NEL") << QStringLiteral("CB\u00857") << QStringLiteral("CB\u00857")
+                         << QByteArray("Charge Box ID:CB?7\r\n");
+    QTest::newRow("line separator") << QStringLiteral("CB\u20287") << QStringLiteral("CB\u20287")
+                                    << QByteArray("Charge Box ID:CB?7\r\n");
+    QTest::newRow("paragraph separator") << QStringLiteral("CB\u20297") << QStringLiteral("CB\u20297")
+                                         << QByteArray("Charge Box ID:CB?7\r\n");
+}
+
+void TestConfigurationSave::pastedTextWritten()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, line);
+
+    TForm1 form;
+    Wizard::Start(form, Wizard::ModelName('E'));
+    Wizard::Next(form);
+    Wizard::Next(form);
+    QCOMPARE(form.Step(), int(wpOcpp));
+    User::click(form.CheckBox_Charge_Box_ID);
+    form.Edit_ChargeBoxID->setFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(form.Edit_ChargeBoxID, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form.Edit_ChargeBoxID->Text(), shown);
+    Wizard::Next(form);
+    User::click(form.Save_btn);
+    QCOMPARE(m_boxes->texts(), QStringList {kSuccess});
+    QCOMPARE(ReadAll(FilePath()), "Model Name:QVXE25C5AEF\r\nFactory default:0\r\n" + line);
 }
 
 QTEST_MAIN(TestConfigurationSave)

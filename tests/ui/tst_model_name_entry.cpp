@@ -15,6 +15,7 @@ private slots:
     void badCharacterReportedOnEveryChange();
     void completeNameRevealsFactoryChoiceForGood();
     void fifteenthCharacterRefused();
+    void capitalsKeepTheLength();
 };
 
 void TestModelNameEntry::typedNames_data()
@@ -116,6 +117,19 @@ void TestModelNameEntry::fifteenthCharacterRefused()
     User::type(form.Edit_ModelName, "QVXE25C5ANFBC X");
     QCOMPARE(form.Edit_ModelName->Text(), QString("QVXE25C5ANFBC "));
     QVERIFY(boxes.boxes().isEmpty());
+}
+
+// A character whose capital is longer than itself stays as typed, so the
+// name never outgrows what the user typed.
+void TestModelNameEntry::capitalsKeepTheLength()
+{
+    TForm1 form;
+    User::showWindow(&form);
+    MessageBoxWatcher boxes;
+    User::type(form.Edit_ModelName, QStringLiteral("qvxe25c5anf\u00df\ufb01xy"));
+    QCOMPARE(form.Edit_ModelName->Text(), QStringLiteral("QVXE25C5ANF\u00df\ufb01X"));
+    QCOMPARE(form.ModelComplete(), 1);
+    QCOMPARE(boxes.texts(), QStringList(3, "Customization type is not in the list!!"));
 }
 
 QTEST_MAIN(TestModelNameEntry)

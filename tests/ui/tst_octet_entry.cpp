@@ -73,6 +73,13 @@ void TestOctetEntry::typing_data()
     QTest::newRow("255 in the last octet")
         << "Edit_GW4"
         << "255" << QStringList {"Edit_GW4", "Edit_GW4", "Edit_GW4"} << QStringList {};
+    // The edge of the range: 255 is taken quietly, 256 is warned about.
+    QTest::newRow("255 moves on quietly")
+        << "Edit_IP3"
+        << "255" << QStringList {"Edit_IP3", "Edit_IP3", "Edit_IP4"} << QStringList {};
+    QTest::newRow("256 warns and stays") << "Edit_IP3"
+                                         << "256" << QStringList {"Edit_IP3", "Edit_IP3", "Edit_IP3"}
+                                         << QStringList {warning};
     QTest::newRow("fourth digit refused")
         << "Edit_GW1"
         << "0123" << QStringList {"Edit_GW1", "Edit_GW1", "Edit_GW1", "Edit_GW1"} << QStringList {};

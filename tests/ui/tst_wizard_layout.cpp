@@ -257,6 +257,13 @@ void TestWizardLayout::stateAfterStart()
     TForm1 form;
     User::showWindow(&form);
     QCOMPARE(form.windowTitle(), QString("DC Stelvor Configuration Wizard"));
+    // The window is found by its name, as every control is.
+    QWidget* named = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == "Form1")
+            named = window;
+    }
+    QCOMPARE(named, &form);
     for (int i = 0; i < 6; ++i)
         QCOMPARE(form.PageControl->Page(i)->TabVisible(), i == 0);
     QCOMPARE(form.PageControl->currentWidget(), form.System_sheet);

@@ -1,7 +1,10 @@
-// Finds a top-level window by its title on the X display and asks it to
-// close, as a window manager's close box does (WM_DELETE_WINDOW).
-//   close-window TITLE [SECONDS]
-// Exits 0 once the request is sent, 1 if no such window appeared in time.
+// Finds a top-level window by its title on the X display and does to it what
+// a window manager does:
+//   x-window close TITLE [SECONDS]  asks it to close, as a close box does
+//                                   (WM_DELETE_WINDOW);
+//   x-window focus TITLE [SECONDS]  gives it the keyboard focus, as a click
+//                                   on it does.
+// Exits 0 once done, 1 if no such window appeared in time.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -60,30 +63,8 @@ Window Find(Display* display, Window parent, const std::string& title)
     return found;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+void Close(Display* display, Window window)
 {
-    if (argc < 2)
-        return 2;
-    const std::string title = argv[1];
-    const int seconds = argc > 2 ? std::atoi(argv[2]) : 20;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::cerr << "no X display\n";
-        return 1;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    Window window = 0;
-    while (!window && std::chrono::steady_clock::now() < deadline) {
-        window = Find(display, DefaultRootWindow(display), title);
-        if (!window)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (!window) {
-        std::cerr << "no window titled \"" << title << "\"\n";
-        return 1;
-    }
     XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -92,8 +73,51 @@ int main(int argc, char** argv)
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
+}
+
+bool Viewable(Display* display, Window window)
+{
+    XWindowAttributes attributes {};
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return 2;
+    const std::string verb = argv[1];
+    const std::string title = argv[2];
+    const int seconds = argc > 3 ? std::atoi(argv[3]) : 20;
+    if (verb != "close" && verb != "focus")
+        return 2;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::cerr << "no X display\n";
+        return 1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    Window window = 0;
+    while ((!window || !Viewable(display, window)) && std::chrono::steady_clock::now() < deadline) {
+        window = Find(display, DefaultRootWindow(display), title);
+        if (!window || !Viewable(display, window))
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!window || !Viewable(display, window)) {
+        std::cerr << "no window titled \"" << title << "\"\n";
+        XCloseDisplay(display);
+        return 1;
+    }
+    if (verb == "close") {
+        Close(display, window);
+        std::cout << "asked \"" << title << "\" to close\n";
+    } else {
+        XRaiseWindow(display, window);
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        std::cout << "gave \"" << title << "\" the focus\n";
+    }
+    XSync(display, False);
     XCloseDisplay(display);
-    std::cout << "asked \"" << title << "\" to close\n";
     return 0;
 }
