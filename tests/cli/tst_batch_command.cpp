@@ -1,6 +1,7 @@
 // stelvor-config batch as a process: the files it writes for a site and its
 // units, byte for byte, the report, and tables refused whole.
 
+#include "support/FileBytes.h"
 #include "support/ToolRun.h"
 
 #include "config/ConfigComposer.h"
@@ -20,18 +21,6 @@ QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot read ") + path.toUtf8() + ')';
-}
-
-// The bytes the wizard's save writes for the composed text.
-QByteArray FileBytes(const AnsiString& text)
-{
-    QByteArray bytes;
-    for (const char c : text) {
-        if (c == '\n')
-            bytes.append('\r');
-        bytes.append(c);
-    }
-    return bytes;
 }
 
 TOctetTexts Octets(const char* a, const char* b, const char* c, const char* d)

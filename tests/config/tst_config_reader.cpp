@@ -4,6 +4,7 @@
 
 #include "config/ConfigComposer.h"
 #include "config/ConfigReader.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,21 +14,9 @@ namespace {
 
 std::string_view View(const QByteArray& bytes) { return {bytes.constData(), size_t(bytes.size())}; }
 
-// The composed text as the writer puts it on disk.
-QByteArray OnDisk(const AnsiString& text)
-{
-    QByteArray bytes;
-    for (const char c : text) {
-        if (c == '\n')
-            bytes.append('\r');
-        bytes.append(c);
-    }
-    return bytes;
-}
-
 QByteArray Recomposed(const QByteArray& file)
 {
-    return OnDisk(ComposeConfiguration(ReadConfiguration(View(file)).Values));
+    return FileBytes(ComposeConfiguration(ReadConfiguration(View(file)).Values));
 }
 
 QStringList ProblemLines(const TConfigReading& reading)
