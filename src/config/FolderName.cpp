@@ -33,7 +33,9 @@ AnsiString Shown(QChar c)
         std::snprintf(hex, sizeof hex, "\\x%02X", unsigned(c.unicode()));
         return AnsiString("the control character ") + hex;
     }
-    return "\"" + ToAnsi(QString(c)) + "\"";
+    AnsiString shown = "\"";
+    shown.append(ToAnsi(QString(c))).push_back('"');
+    return shown;
 }
 
 } // namespace
