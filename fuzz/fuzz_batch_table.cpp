@@ -10,9 +10,9 @@
 //   name that is safe and that no other unit's shares, ignoring case.
 
 #include "FuzzCheck.h"
-#include "config/BatchUnits.h"
+#include "batch/BatchUnits.h"
 #include "config/ConfigComposer.h"
-#include "config/FolderName.h"
+#include "batch/FolderName.h"
 
 #include <cstddef>
 #include <cstdint>

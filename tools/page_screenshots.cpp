@@ -1,7 +1,7 @@
 // Writes a picture of each wizard page, as a technician sees it, to the
 // folder given as the first argument. Run it with QT_QPA_PLATFORM=offscreen.
 
-#include "app/TForm1.h"
+#include "ui/TForm1.h"
 
 #include <QApplication>
 #include <QDir>

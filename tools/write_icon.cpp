@@ -2,7 +2,7 @@
 //   write-icon FOLDER SIZE...
 // puts FOLDER/SIZExSIZE/stelvor-wizard.png for each size.
 
-#include "app/AppIcon.h"
+#include "ui/AppIcon.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "Entry.h"
+#include "app/Entry.h"
 
-#include "AppIcon.h"
-#include "platform/Application.h"
+#include "ui/AppIcon.h"
+#include "forms/Application.h"
 
 int RunApplication(int argc, char** argv, const std::function<void()>& createForms)
 {

@@ -1,9 +1,9 @@
-#include "WizardStart.h"
+#include "app/WizardStart.h"
 
-#include "CommandLine.h"
-#include "Entry.h"
-#include "TForm1.h"
-#include "platform/Application.h"
+#include "app/CommandLine.h"
+#include "app/Entry.h"
+#include "ui/TForm1.h"
+#include "forms/Application.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,3 +1,3 @@
-#include "WizardStart.h"
+#include "app/WizardStart.h"
 
 int main(int argc, char** argv) { return RunWizard(argc, argv); }

@@ -1,7 +1,7 @@
-#include "BatchUnits.h"
+#include "batch/BatchUnits.h"
 
-#include "ConfigCheck.h"
-#include "FolderName.h"
+#include "config/ConfigCheck.h"
+#include "batch/FolderName.h"
 
 #include <QList>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "FolderName.h"
+#include "batch/FolderName.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // Whether a text can name one folder: a plain single name on every system
 // the files may be carried on, never a path.
 
-#include "platform/AnsiText.h"
+#include "text/AnsiText.h"
 
 #include <QString>
 

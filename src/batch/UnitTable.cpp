@@ -1,4 +1,4 @@
-#include "UnitTable.h"
+#include "batch/UnitTable.h"
 
 #include <csv.h>
 

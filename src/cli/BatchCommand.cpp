@@ -1,13 +1,13 @@
 // stelvor-config batch: one configuration file per unit from a site template
 // and a table of units, all checked before any is written.
 
-#include "Commands.h"
-#include "Diagnostics.h"
-#include "Progress.h"
-#include "config/BatchUnits.h"
+#include "cli/Commands.h"
+#include "cli/Diagnostics.h"
+#include "cli/Progress.h"
+#include "batch/BatchUnits.h"
 #include "config/ConfigComposer.h"
 #include "model/NetworkPages.h"
-#include "platform/TextFile.h"
+#include "text/TextFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

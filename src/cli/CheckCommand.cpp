@@ -1,7 +1,7 @@
 // stelvor-config check: every error and warning of each file.
 
-#include "Commands.h"
-#include "Diagnostics.h"
+#include "cli/Commands.h"
+#include "cli/Diagnostics.h"
 #include "config/ConfigCheck.h"
 
 #include <memory>

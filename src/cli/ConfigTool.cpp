@@ -1,6 +1,6 @@
-#include "ConfigTool.h"
+#include "cli/ConfigTool.h"
 
-#include "Commands.h"
+#include "cli/Commands.h"
 
 #ifndef STELVOR_VERSION
 #define STELVOR_VERSION "unknown"

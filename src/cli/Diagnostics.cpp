@@ -1,4 +1,4 @@
-#include "Diagnostics.h"
+#include "cli/Diagnostics.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // stelvor-config show: what a file holds, in words or as JSON.
 
-#include "Commands.h"
-#include "Diagnostics.h"
+#include "cli/Commands.h"
+#include "cli/Diagnostics.h"
 #include "config/ConfigExplainer.h"
 
 #include <QJsonDocument>

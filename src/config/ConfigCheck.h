@@ -2,7 +2,7 @@
 // What the wizard lets through but a charger will likely reject: warnings
 // beside the errors of reading.
 
-#include "ConfigReader.h"
+#include "config/ConfigReader.h"
 
 // Adds the warnings for a file read without errors on the lines concerned.
 void AddConfigWarnings(TConfigReading& reading);

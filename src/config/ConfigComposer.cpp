@@ -1,7 +1,7 @@
-#include "ConfigComposer.h"
+#include "config/ConfigComposer.h"
 
-#include "ConfigFields.h"
-#include "platform/LineEnds.h"
+#include "config/ConfigFields.h"
+#include "text/LineEnds.h"
 
 #include <string>
 

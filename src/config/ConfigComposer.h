@@ -1,8 +1,8 @@
 #pragma once
 // Composes the text of the configuration file.
 
-#include "ConfigValues.h"
-#include "platform/AnsiText.h"
+#include "config/ConfigValues.h"
+#include "text/AnsiText.h"
 
 // The file's text in the ANSI code page: one line per written setting, each
 // a label followed directly by its value and ended by a single LF, in label

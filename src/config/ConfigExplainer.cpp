@@ -1,7 +1,7 @@
-#include "ConfigExplainer.h"
+#include "config/ConfigExplainer.h"
 
-#include "ConfigComposer.h"
-#include "ConfigFields.h"
+#include "config/ConfigComposer.h"
+#include "config/ConfigFields.h"
 #include "model/NetworkPages.h"
 
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 // What a configuration file holds, in words: the model name position by
 // position, and each setting as the wizard shows it.
 
-#include "ConfigReader.h"
+#include "config/ConfigReader.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "ConfigFields.h"
+#include "config/ConfigFields.h"
 
-#include "ConfigComposer.h"
+#include "config/ConfigComposer.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // reading the file both go by this one table, so that what is written is
 // exactly what can be read back.
 
-#include "ConfigValues.h"
-#include "OptionLists.h"
+#include "config/ConfigValues.h"
+#include "config/OptionLists.h"
 
 #include <array>
 

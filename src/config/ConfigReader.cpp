@@ -1,6 +1,6 @@
-#include "ConfigReader.h"
+#include "config/ConfigReader.h"
 
-#include "ConfigFields.h"
+#include "config/ConfigFields.h"
 #include "model/ModelNameDecoder.h"
 
 #include <algorithm>

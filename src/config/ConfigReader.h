@@ -9,10 +9,10 @@
 // every file the wizard writes, composing the record read from it gives the
 // same bytes again.
 
-#include "ConfigValues.h"
-#include "OptionLists.h"
+#include "config/ConfigValues.h"
+#include "config/OptionLists.h"
 #include "model/ModelInfo.h"
-#include "platform/AnsiText.h"
+#include "text/AnsiText.h"
 
 #include <array>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "OptionLists.h"
+#include "config/OptionLists.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 // program start, in the order below, before any window exists, and released
 // in reverse order at program exit.
 
-#include "platform/AnsiText.h"
+#include "text/AnsiText.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "Application.h"
+#include "forms/Application.h"
 
-#include "ErrorDisplay.h"
+#include "forms/ErrorDisplay.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -2,7 +2,7 @@
 // The application object: owns the Qt application, the forms and the
 // message loop.
 
-#include "Exception.h"
+#include "forms/Exception.h"
 
 #include <QIcon>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "Controls.h"
+#include "forms/Controls.h"
 
-#include "ErrorDisplay.h"
-#include "LineEnds.h"
+#include "forms/ErrorDisplay.h"
+#include "text/LineEnds.h"
 
 #include <QAccessibleWidget>
 #include <QCompleter>

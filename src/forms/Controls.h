@@ -11,7 +11,7 @@
 // - a button's OnClick when it is pressed.
 // An error escaping a handler is shown with the error display.
 
-#include "AnsiText.h"
+#include "text/AnsiText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "ErrorDisplay.h"
+#include "forms/ErrorDisplay.h"
 
-#include "MessageBox.h"
+#include "forms/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // The error display: how an error that escaped an event handler, or the
 // start-up, is shown to the user.
 
-#include "Exception.h"
+#include "forms/Exception.h"
 
 #include <QString>
 

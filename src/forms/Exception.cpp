@@ -1,4 +1,4 @@
-#include "Exception.h"
+#include "forms/Exception.h"
 
 #include <limits>
 

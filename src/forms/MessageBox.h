@@ -5,7 +5,7 @@
 // rest of the program stays usable: the box is not modal, so a click in the
 // wizard window runs its handler, which may open a further box over it.
 
-#include "AnsiText.h"
+#include "text/AnsiText.h"
 
 #include <QMessageBox>
 

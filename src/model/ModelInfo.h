@@ -1,7 +1,7 @@
 #pragma once
 // The product attributes decoded from a charger's model name.
 
-#include "platform/AnsiText.h"
+#include "text/AnsiText.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "ModelNameDecoder.h"
+#include "model/ModelNameDecoder.h"
 
 #include <cstring>
 

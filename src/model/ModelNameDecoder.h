@@ -9,8 +9,8 @@
 // is recorded in the model record; rejected and later positions keep the
 // values of an earlier decoding.
 
-#include "ModelInfo.h"
-#include "platform/AnsiText.h"
+#include "model/ModelInfo.h"
+#include "text/AnsiText.h"
 
 struct TModelDecoding {
     // False when a position was refused or the text is too long.

@@ -1,7 +1,7 @@
-#include "BackOfficeProbe.h"
+#include "probe/BackOfficeProbe.h"
 
-#include "OcppBoot.h"
-#include "ProbeErrors.h"
+#include "probe/OcppBoot.h"
+#include "probe/ProbeErrors.h"
 
 #include <QEventLoop>
 #include <QNetworkProxy>

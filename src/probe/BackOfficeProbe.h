@@ -2,7 +2,7 @@
 // Connects to a back office as a charger does and boots once: a WebSocket
 // offering ocpp1.6, one BootNotification, its answer. No window needed.
 
-#include "ProbeOutcome.h"
+#include "probe/ProbeOutcome.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "OcppBoot.h"
+#include "probe/OcppBoot.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 // The one OCPP 1.6-J exchange of a probe: the BootNotification a charger
 // sends first, and reading the back office's answer to it.
 
-#include "ProbeOutcome.h"
+#include "probe/ProbeOutcome.h"
 
 #include <QByteArray>
 #include <QDateTime>

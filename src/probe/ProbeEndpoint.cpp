@@ -1,4 +1,4 @@
-#include "ProbeEndpoint.h"
+#include "probe/ProbeEndpoint.h"
 
 TProbeEndpoint ProbeEndpoint(const QString& serverUrl, const QString& chargeBoxId)
 {

@@ -1,4 +1,4 @@
-#include "ProbeErrors.h"
+#include "probe/ProbeErrors.h"
 
 #include <QRegularExpression>
 

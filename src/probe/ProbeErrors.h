@@ -1,7 +1,7 @@
 #pragma once
 // Qt's reports of a failed connection, sorted into the probe's outcomes.
 
-#include "ProbeOutcome.h"
+#include "probe/ProbeOutcome.h"
 
 #include <QAbstractSocket>
 #include <QList>

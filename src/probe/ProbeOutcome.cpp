@@ -1,4 +1,4 @@
-#include "ProbeOutcome.h"
+#include "probe/ProbeOutcome.h"
 
 #include <QJsonArray>
 

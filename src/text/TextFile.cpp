@@ -1,4 +1,4 @@
-#include "TextFile.h"
+#include "text/TextFile.h"
 
 TTextFileWriter::TTextFileWriter(const QString& path)
     : FFile(path)

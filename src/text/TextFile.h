@@ -7,7 +7,7 @@
 // written as CR LF. Where the platform has file permissions, the file is
 // readable and writable by its owner only.
 
-#include "AnsiText.h"
+#include "text/AnsiText.h"
 
 #include <QSaveFile>
 

@@ -1,4 +1,4 @@
-#include "AccessibleNames.h"
+#include "ui/AccessibleNames.h"
 
 void NameControlsForScreenReaders(TWizardControls& c, const TSettingsTable& settings)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // Names that a screen reader speaks for the wizard's controls.
 
-#include "SettingsTable.h"
-#include "WizardControls.h"
+#include "ui/SettingsTable.h"
+#include "ui/WizardControls.h"
 
 // Buttons, check boxes and captioned groups speak their caption by
 // themselves. Every other control a user can reach is named after the

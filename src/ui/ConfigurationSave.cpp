@@ -1,8 +1,8 @@
 // Saving the configuration file from the Finish page.
 
-#include "app/TForm1.h"
+#include "ui/TForm1.h"
 #include "config/ConfigComposer.h"
-#include "platform/MessageBox.h"
+#include "forms/MessageBox.h"
 
 namespace {
 

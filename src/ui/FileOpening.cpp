@@ -1,6 +1,6 @@
-#include "FileOpening.h"
+#include "ui/FileOpening.h"
 
-#include "app/TForm1.h"
+#include "ui/TForm1.h"
 
 #include <QDir>
 #include <QDragEnterEvent>

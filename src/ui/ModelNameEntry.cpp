@@ -1,8 +1,8 @@
 // Decoding the model name while it is typed.
 
-#include "app/TForm1.h"
+#include "ui/TForm1.h"
 #include "model/ModelNameDecoder.h"
-#include "platform/MessageBox.h"
+#include "forms/MessageBox.h"
 
 bool TForm1::DecodeModelName()
 {

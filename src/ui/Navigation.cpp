@@ -1,8 +1,8 @@
 // Next and Back along the route that the unit's network option and the
 // factory default choice select.
 
-#include "app/TForm1.h"
-#include "platform/MessageBox.h"
+#include "ui/TForm1.h"
+#include "forms/MessageBox.h"
 
 namespace {
 

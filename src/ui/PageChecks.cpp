@@ -1,9 +1,9 @@
 // The checks that gate Next on each setting page, and the entry of the
 // static address octets.
 
-#include "app/TForm1.h"
-#include "platform/Exception.h"
-#include "platform/MessageBox.h"
+#include "ui/TForm1.h"
+#include "forms/Exception.h"
+#include "forms/MessageBox.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // How each setting's value control follows its check box and the factory
 // default choice, and the two groups that follow a choice.
 
-#include "app/TForm1.h"
+#include "ui/TForm1.h"
 
 TSettingsTable MakeSettingsTable(const TWizardControls& c)
 {

@@ -2,7 +2,7 @@
 // The eighteen optional settings: each a check box that opts it in, and a
 // value control (a drop-down or an edit) that holds its value.
 
-#include "WizardControls.h"
+#include "ui/WizardControls.h"
 #include "config/OptionLists.h"
 
 // The rows in the order in which all settings are opened and locked.

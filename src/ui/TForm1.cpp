@@ -1,6 +1,6 @@
-#include "TForm1.h"
+#include "ui/TForm1.h"
 
-#include "AppIcon.h"
+#include "ui/AppIcon.h"
 #include "ui/AccessibleNames.h"
 #include "ui/FileOpening.h"
 

@@ -3,8 +3,8 @@
 
 #include "config/ConfigValues.h"
 #include "model/ModelInfo.h"
-#include "platform/Controls.h"
-#include "platform/TextFile.h"
+#include "forms/Controls.h"
+#include "text/TextFile.h"
 #include "ui/SettingsTable.h"
 #include "ui/WizardControls.h"
 #include "ui/WizardPages.h"

@@ -2,7 +2,7 @@
 // The controls of the wizard window, one field per control, named as the
 // window names them.
 
-#include "platform/Controls.h"
+#include "forms/Controls.h"
 
 #include <array>
 

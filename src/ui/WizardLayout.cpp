@@ -1,6 +1,6 @@
-#include "WizardControls.h"
+#include "ui/WizardControls.h"
 
-#include "platform/Fonts.h"
+#include "forms/Fonts.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The controls' event rules, user against program, and what a single-line
 // edit, a drop-down and a page control accept.
 
-#include "platform/Controls.h"
+#include "forms/Controls.h"
 #include "support/UserActions.h"
 
 #include <QAbstractItemView>

@@ -2,9 +2,9 @@
 // the full stop, an error escaping an event handler shown while the program
 // goes on; and the text-to-integer conversion whose error it shows.
 
-#include "platform/Controls.h"
-#include "platform/ErrorDisplay.h"
-#include "platform/Exception.h"
+#include "forms/Controls.h"
+#include "forms/ErrorDisplay.h"
+#include "forms/Exception.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/UserActions.h"
 

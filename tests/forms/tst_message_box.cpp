@@ -1,8 +1,8 @@
 // Message boxes: caption, 8-bit text, no icon, one OK, no owner window; the
 // call returns after OK, and the window stays usable while a box is open.
 
-#include "platform/Controls.h"
-#include "platform/MessageBox.h"
+#include "forms/Controls.h"
+#include "forms/MessageBox.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/UserActions.h"
 

@@ -2,10 +2,10 @@
 // BootNotification and the reading of its answer, the sorting of Qt's
 // errors, and the words of each outcome.
 
-#include "cli/OcppBoot.h"
-#include "cli/ProbeEndpoint.h"
-#include "cli/ProbeErrors.h"
-#include "cli/ProbeOutcome.h"
+#include "probe/OcppBoot.h"
+#include "probe/ProbeEndpoint.h"
+#include "probe/ProbeErrors.h"
+#include "probe/ProbeOutcome.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

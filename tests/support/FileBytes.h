@@ -1,7 +1,7 @@
 #pragma once
 // The bytes a save puts on disk for a composed text: each LF as CR LF.
 
-#include "platform/AnsiText.h"
+#include "text/AnsiText.h"
 
 #include <QByteArray>
 

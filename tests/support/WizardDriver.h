@@ -1,7 +1,7 @@
 #pragma once
 // Short ways through the wizard for tests that drive the real window.
 
-#include "app/TForm1.h"
+#include "ui/TForm1.h"
 #include "support/UserActions.h"
 
 #include <QtTest>

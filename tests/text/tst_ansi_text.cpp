@@ -1,7 +1,7 @@
 // Wide text to the 8-bit ANSI code page and back: Windows-1252 where the
 // platform has no ANSI code page, '?' for every character it cannot hold.
 
-#include "platform/AnsiText.h"
+#include "text/AnsiText.h"
 
 #include <QtTest>
 

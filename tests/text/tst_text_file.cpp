@@ -1,7 +1,7 @@
 // Writing the configuration file: CR LF line ends, exact bytes, owner-only
 // mode, and an earlier file that survives every failure whole.
 
-#include "platform/TextFile.h"
+#include "text/TextFile.h"
 
 #include <QDir>
 #include <QFile>

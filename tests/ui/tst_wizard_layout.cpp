@@ -2,7 +2,7 @@
 // parent, place, size, text, limits and tab order; the window's frame and
 // font; and what the user sees right after start.
 
-#include "app/TForm1.h"
+#include "ui/TForm1.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/UserActions.h"
 

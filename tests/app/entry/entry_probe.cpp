@@ -11,11 +11,11 @@
 //                                 writes, then closes the window
 
 #include "app/Entry.h"
-#include "app/TForm1.h"
+#include "ui/TForm1.h"
 #include "app/WizardStart.h"
-#include "platform/Application.h"
-#include "platform/Controls.h"
-#include "platform/Exception.h"
+#include "forms/Application.h"
+#include "forms/Controls.h"
+#include "forms/Exception.h"
 
 #include <QApplication>
 #include <QMessageBox>
