@@ -3,8 +3,8 @@
 
 #include "StartupProbe.h"
 #include "app/Entry.h"
-#include "ui/TForm1.h"
 #include "forms/Application.h"
+#include "ui/TForm1.h"
 
 int main(int argc, char** argv)
 {

@@ -13,12 +13,12 @@
 // around the measured work only:
 //   valgrind --tool=callgrind --collect-atstart=no wizard-bench --case=compose --iterations=50
 
-#include "ui/TForm1.h"
 #include "config/ConfigComposer.h"
 #include "config/OptionLists.h"
-#include "model/ModelNameDecoder.h"
 #include "forms/Application.h"
+#include "model/ModelNameDecoder.h"
 #include "text/TextFile.h"
+#include "ui/TForm1.h"
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>

@@ -11,8 +11,8 @@
 
 #include "FuzzCheck.h"
 #include "batch/BatchUnits.h"
-#include "config/ConfigComposer.h"
 #include "batch/FolderName.h"
+#include "config/ConfigComposer.h"
 
 #include <cstddef>
 #include <cstdint>

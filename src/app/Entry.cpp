@@ -1,7 +1,7 @@
 #include "app/Entry.h"
 
-#include "ui/AppIcon.h"
 #include "forms/Application.h"
+#include "ui/AppIcon.h"
 
 int RunApplication(int argc, char** argv, const std::function<void()>& createForms)
 {

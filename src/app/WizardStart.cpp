@@ -2,8 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Entry.h"
-#include "ui/TForm1.h"
 #include "forms/Application.h"
+#include "ui/TForm1.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "batch/BatchUnits.h"
 
-#include "config/ConfigCheck.h"
 #include "batch/FolderName.h"
+#include "config/ConfigCheck.h"
 
 #include <QList>
 #include <QStringDecoder>
@@ -20,8 +20,6 @@ constexpr int kCellLine = 1000;
 // is no label.
 constexpr int kUnnamed = -2;
 constexpr int kUnknown = -1;
-
-AnsiString Count(size_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
 AnsiString ColumnName(int label)
 {
@@ -246,8 +244,8 @@ TBatchUnit TUnitBatch::Unit(const TTableRecord& record) const
     if (record.Cells.size() != ColumnLabel.size()) {
         const size_t column = std::min(record.Cells.size(), ColumnLabel.size()) + 1;
         refuse(int(column),
-               "this row has " + Count(record.Cells.size(), "cell") + "; the header names "
-                   + Count(ColumnLabel.size(), "column"));
+               "this row has " + CountOf(static_cast<long long>(record.Cells.size()), "cell") + "; the header names "
+                   + CountOf(static_cast<long long>(ColumnLabel.size()), "column"));
         return unit;
     }
 

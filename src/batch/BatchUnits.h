@@ -4,8 +4,8 @@
 // their labels, then read and checked exactly as `check` reads and checks a
 // file. Every problem is placed on the cell its value came from.
 
-#include "config/ConfigReader.h"
 #include "batch/UnitTable.h"
+#include "config/ConfigReader.h"
 
 #include <QString>
 

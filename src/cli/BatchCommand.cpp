@@ -1,11 +1,12 @@
 // stelvor-config batch: one configuration file per unit from a site template
 // and a table of units, all checked before any is written.
 
+#include "batch/BatchUnits.h"
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
 #include "cli/Progress.h"
-#include "batch/BatchUnits.h"
 #include "config/ConfigComposer.h"
+#include "config/ConfigFileName.h"
 #include "model/NetworkPages.h"
 #include "text/TextFile.h"
 
@@ -20,8 +21,6 @@
 #include <string>
 
 namespace {
-
-const QString kConfigFileName = QStringLiteral("TavikEVSEConfig");
 
 struct TBatchOptions {
     std::string Template;
@@ -77,8 +76,8 @@ public:
         Progress.Clear();
         if (Errors > 0) {
             if (!O.Quiet)
-                Err << "Nothing written: " << Count(Errors, "error") << " in " << FailedUnits << " of "
-                    << Count(Units, "unit") << (Warnings > 0 ? ", " + Count(Warnings, "warning") : std::string())
+                Err << "Nothing written: " << CountOf(Errors, "error") << " in " << FailedUnits << " of "
+                    << CountOf(Units, "unit") << (Warnings > 0 ? ", " + CountOf(Warnings, "warning") : std::string())
                     << ".\n";
             return kExitErrors;
         }
@@ -86,18 +85,13 @@ public:
             return kExitErrors;
         Progress.Clear();
         if (!O.Quiet)
-            Out << "Wrote " << Count(Units, "configuration file") << " to " << Shown(OutDir.path())
-                << (Warnings > 0 ? " (" + Count(Warnings, "warning") + ")" : std::string())
+            Out << "Wrote " << CountOf(Units, "configuration file") << " to " << Shown(OutDir.path())
+                << (Warnings > 0 ? " (" + CountOf(Warnings, "warning") + ")" : std::string())
                 << "; report: " << Shown(OutDir.filePath(kBatchReportName)) << '\n';
         return kExitOk;
     }
 
 private:
-    static std::string Count(long n, const std::string& what)
-    {
-        return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-    }
-
     void Print(const TTableProblem& problem)
     {
         const bool error = O.Strict || problem.Severity == TConfigProblem::Error;
@@ -226,7 +220,7 @@ private:
             TTextFileWriter file(path);
             if (!QDir(OutDir).mkpath(unit.Folder) || !file.Open() || !file.Write(text) || !file.Commit()) {
                 Refuse(Shown(path),
-                       "cannot write the file; " + Count(done, "unit") + " of " + std::to_string(Units)
+                       "cannot write the file; " + CountOf(done, "unit") + " of " + std::to_string(Units)
                            + " written before it, and no report");
                 written = false;
                 return false;
@@ -246,7 +240,7 @@ private:
         if (done < Units)
             return false;
         if (!written || !report.Commit()) {
-            Refuse(Shown(reportPath), "cannot write the report; " + Count(done, "unit") + " written");
+            Refuse(Shown(reportPath), "cannot write the report; " + CountOf(done, "unit") + " written");
             return false;
         }
         return true;

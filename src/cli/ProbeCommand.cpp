@@ -1,12 +1,12 @@
 // stelvor-config probe: connects to the back office a file names, as the
 // charger will, boots once and tells what came of it.
 
-#include "probe/BackOfficeProbe.h"
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
-#include "probe/ProbeEndpoint.h"
 #include "config/ConfigCheck.h"
 #include "config/ConfigFields.h"
+#include "probe/BackOfficeProbe.h"
+#include "probe/ProbeEndpoint.h"
 
 #include <QCoreApplication>
 #include <QFile>

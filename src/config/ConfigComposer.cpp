@@ -5,16 +5,6 @@
 
 #include <string>
 
-AnsiString JoinAnsi(const AnsiString& first, const AnsiString& second)
-{
-    AnsiString joined;
-    joined.reserve(first.size() + second.size());
-    joined.append(first).append(second);
-    return joined;
-}
-
-AnsiString IntToAnsi(int value) { return std::to_string(value); }
-
 namespace {
 
 class Composer {
@@ -53,8 +43,8 @@ AnsiString ComposeConfiguration(const TConfigValues& v)
     Composer out;
     const bool staticAddress = Chosen(v.DhcpClient, DhcpClientItems) && v.DhcpClient.Index == kDhcpOff;
     // The identity lines follow "WPA-EAP" and "802.1x", each on its own text.
-    const bool identityCalled
-        = Chosen(v.WifiAuthentication, WifiAuthenticationItems) && v.WifiAuthentication.Index != kWifiPsk;
+    const bool identityCalled = Chosen(v.WifiAuthentication, WifiAuthenticationItems)
+        && AuthenticationNeedsIdentity(v.WifiAuthentication.Index);
 
     for (const TConfigField& field : ConfigFields) {
         switch (field.Kind) {

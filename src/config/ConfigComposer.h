@@ -10,12 +10,6 @@
 // default of "On" writes none of them.
 AnsiString ComposeConfiguration(const TConfigValues& values);
 
-// Joins two 8-bit strings into a new one.
-AnsiString JoinAnsi(const AnsiString& first, const AnsiString& second);
-
-// An integer as "%i" formats it: a minus sign when negative, then the digits.
-AnsiString IntToAnsi(int value);
-
 // An edit's text as a value: 8-bit, cut at its first CR, LF or NUL. The
 // window's edits never hold these; a record made elsewhere is cut as the
 // edits cut pasted text, so that a value can never add a line to the file or

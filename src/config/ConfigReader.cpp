@@ -134,7 +134,8 @@ public:
                         "\"DHCP Client:1\" (Off) needs a " + QuotedLabel(label) + " line", label);
         }
 
-        const bool identityCalled = Good(lblWifiAuthentication) && R.Values.WifiAuthentication.Index != kWifiPsk;
+        const bool identityCalled
+            = Good(lblWifiAuthentication) && AuthenticationNeedsIdentity(R.Values.WifiAuthentication.Index);
         for (const int label : {lblIdentity, lblPhase1, lblPhase2}) {
             if (Good(label) && !identityCalled && !Bad[lblWifiAuthentication])
                 Problem(R.LineOf[size_t(label)], label,

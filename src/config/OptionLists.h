@@ -36,6 +36,11 @@ constexpr int kFactoryDefaultOn = 1;
 constexpr int kDhcpOn = 0; // in DhcpClientItems
 constexpr int kDhcpOff = 1;
 constexpr int kWifiPsk = 0; // in WifiAuthenticationItems
+constexpr int kWifiEap = 1;
+constexpr int kWifi8021x = 2;
+// "WPA-EAP" and "802.1x" call for an identity (Identity, Phase1, Phase2);
+// "WPA-PSK" and no choice (-1) do not.
+constexpr bool AuthenticationNeedsIdentity(int position) { return position == kWifiEap || position == kWifi8021x; }
 constexpr int kBackOfficeOcpp15 = 0; // in BackOfficeItems
 constexpr int kBackOfficeOcpp16 = 1;
 

@@ -176,7 +176,3 @@ TProbeResult RunBackOfficeProbe(const TProbeRequest& request)
     loop.exec();
     return probe.Result();
 }
-
-// Its meta-object code stays with it, so that only programs that probe
-// need Qt WebSockets.
-#include "moc_BackOfficeProbe.cpp" // NOLINT(bugprone-suspicious-include): generated meta-object code

@@ -80,3 +80,7 @@ QString FromAnsi(const AnsiString& ansi)
 }
 
 #endif
+
+AnsiString IntToAnsi(int value) { return std::to_string(value); }
+
+AnsiString CountOf(long long n, const AnsiString& what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }

@@ -16,3 +16,9 @@ AnsiString ToAnsi(const QString& wide);
 
 // 8-bit text in the ANSI code page to wide text.
 QString FromAnsi(const AnsiString& ansi);
+
+// An integer as "%i" formats it: a minus sign when negative, then the digits.
+AnsiString IntToAnsi(int value);
+
+// A count and its noun, plural when the count is not one: "1 unit", "3 units".
+AnsiString CountOf(long long n, const AnsiString& what);

@@ -1,9 +1,9 @@
 // Opening a configuration file: read it, and apply it to the window as a
 // technician would have entered it.
 
-#include "ui/TForm1.h"
 #include "config/ConfigReader.h"
 #include "forms/MessageBox.h"
+#include "ui/TForm1.h"
 
 #include <QDir>
 #include <QFile>

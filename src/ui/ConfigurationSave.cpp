@@ -1,8 +1,8 @@
 // Saving the configuration file from the Finish page.
 
-#include "ui/TForm1.h"
 #include "config/ConfigComposer.h"
 #include "forms/MessageBox.h"
+#include "ui/TForm1.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "ui/FileOpening.h"
 
+#include "config/ConfigFileName.h"
 #include "ui/TForm1.h"
 
 #include <QDir>
@@ -60,8 +61,8 @@ void ChooseFileToOpen(TForm1& form)
 {
     const QString start = QFileInfo(form.SavePath()).absolutePath();
     const QString file = QFileDialog::getOpenFileName(&form, QStringLiteral("Open Configuration File"), start,
-                                                      QStringLiteral("Configuration files (TavikEVSEConfig *.cfg);;"
-                                                                     "All files (*)"));
+                                                      QStringLiteral("Configuration files (") + kConfigFileName
+                                                          + QStringLiteral(" *.cfg);;All files (*)"));
     if (!file.isEmpty())
         form.OpenConfigurationFile(file);
 }

@@ -1,8 +1,8 @@
 // Decoding the model name while it is typed.
 
-#include "ui/TForm1.h"
-#include "model/ModelNameDecoder.h"
 #include "forms/MessageBox.h"
+#include "model/ModelNameDecoder.h"
+#include "ui/TForm1.h"
 
 bool TForm1::DecodeModelName()
 {

@@ -1,22 +1,24 @@
 // Next and Back along the route that the unit's network option and the
 // factory default choice select.
 
-#include "ui/TForm1.h"
 #include "forms/MessageBox.h"
+#include "model/NetworkPages.h"
+#include "ui/TForm1.h"
 
 namespace {
 
-// The page after `page` for a unit with the given network option, factory
-// default "Off". Only pages on that unit's route are asked about.
-int NextPage(int page, char network)
+// The page after `page` for a unit with the given network pages, factory
+// default "Off": the network pages in the order Ethernet, 3G, Wi-Fi, then
+// OCPP. Only pages on that unit's route are asked about.
+int NextPage(int page, const TNetworkPages& pages)
 {
     switch (page) {
     case wpEthernet:
-        if (network == 'A' || network == 'U')
+        if (pages.Cellular)
             return wp3G;
-        return network == 'W' ? wpWifi : wpOcpp;
+        return pages.Wifi ? wpWifi : wpOcpp;
     case wp3G:
-        return network == 'A' ? wpWifi : wpOcpp;
+        return pages.Wifi ? wpWifi : wpOcpp;
     case wpWifi:
         return wpOcpp;
     default:
@@ -24,19 +26,19 @@ int NextPage(int page, char network)
     }
 }
 
-int PreviousPage(int page, char network)
+int PreviousPage(int page, const TNetworkPages& pages)
 {
     switch (page) {
     case wp3G:
         return wpEthernet;
     case wpWifi:
-        return network == 'A' ? wp3G : wpEthernet;
+        return pages.Cellular ? wp3G : wpEthernet;
     case wpOcpp:
-        if (network == 'A' || network == 'W')
+        if (pages.Wifi)
             return wpWifi;
-        return network == 'U' ? wp3G : wpEthernet;
+        return pages.Cellular ? wp3G : wpEthernet;
     case wpFinish:
-        return network == 'N' ? wpSystem : wpOcpp;
+        return pages.Any() ? wpOcpp : wpSystem;
     default:
         return wpSystem;
     }
@@ -46,7 +48,7 @@ int PreviousPage(int page, char network)
 
 void TForm1::Next_btnClick(TObject*)
 {
-    const char network = FModel.NetworkOption;
+    const TNetworkPages pages = NetworkPagesOf(FModel.NetworkOption);
     switch (FStep) {
     case wpSystem: {
         if (Edit_ModelName->Text().isEmpty()) {
@@ -65,7 +67,7 @@ void TForm1::Next_btnClick(TObject*)
         } else if (factoryDefault == kFactoryDefaultOff) {
             if (!ValidateSystemPage())
                 return;
-            FStep = FModel.NetworkOption == 'N' ? wpFinish : wpEthernet;
+            FStep = NetworkPagesOf(FModel.NetworkOption).Any() ? wpEthernet : wpFinish;
         } else {
             ShowMessageBox("Please select Factory Default option !!", "Warning");
             return;
@@ -75,22 +77,22 @@ void TForm1::Next_btnClick(TObject*)
     case wpEthernet:
         if (!ValidateEthernetPage())
             return;
-        FStep = NextPage(FStep, network);
+        FStep = NextPage(FStep, pages);
         break;
     case wp3G:
         if (!Validate3GPage())
             return;
-        FStep = NextPage(FStep, network);
+        FStep = NextPage(FStep, pages);
         break;
     case wpWifi:
         if (!ValidateWifiPage())
             return;
-        FStep = NextPage(FStep, network);
+        FStep = NextPage(FStep, pages);
         break;
     case wpOcpp:
         if (!ValidateOcppPage())
             return;
-        FStep = NextPage(FStep, network);
+        FStep = NextPage(FStep, pages);
         break;
     case wpFinish:
         if (FSaved == 1) {
@@ -111,7 +113,7 @@ void TForm1::Back_btnClick(TObject*)
     if (ComboBox_FactoryDefault->ItemIndex() == kFactoryDefaultOn)
         FStep = wpSystem;
     else
-        FStep = PreviousPage(FStep, FModel.NetworkOption);
+        FStep = PreviousPage(FStep, NetworkPagesOf(FModel.NetworkOption));
     ShowWizardPage(FStep);
 }
 

@@ -1,9 +1,9 @@
 // The checks that gate Next on each setting page, and the entry of the
 // static address octets.
 
-#include "ui/TForm1.h"
 #include "forms/Exception.h"
 #include "forms/MessageBox.h"
+#include "ui/TForm1.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ bool TForm1::ValidateWifiPage()
         return false;
     // "WPA-EAP" and "802.1x" call for the identity, ticked or not.
     const int authentication = ComboBox_Authentication->ItemIndex();
-    if (authentication == 1 || authentication == 2) {
+    if (AuthenticationNeedsIdentity(authentication)) {
         if (Edit_Identity->Text().isEmpty())
             return Fails("Please fill Identity!!");
         if (Edit_Phase1->Text().isEmpty())

@@ -152,10 +152,10 @@ void TForm1::UpdateStaticIpGroup()
 void TForm1::UpdateIdentityGroup()
 {
     const int choice = ComboBox_Authentication->ItemIndex();
-    if (choice == kWifiPsk || choice == -1)
-        GroupBox_Auth_Identity->Hide();
-    else
+    if (AuthenticationNeedsIdentity(choice))
         GroupBox_Auth_Identity->Show();
+    else
+        GroupBox_Auth_Identity->Hide();
 }
 
 void TForm1::ComboBox_FactoryDefaultChange(TObject*) { ApplyFactoryDefault(); }

@@ -2,8 +2,8 @@
 // The eighteen optional settings: each a check box that opts it in, and a
 // value control (a drop-down or an edit) that holds its value.
 
-#include "ui/WizardControls.h"
 #include "config/OptionLists.h"
+#include "ui/WizardControls.h"
 
 // The rows in the order in which all settings are opened and locked.
 enum TSettingRowId {

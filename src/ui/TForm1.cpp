@@ -1,7 +1,8 @@
 #include "ui/TForm1.h"
+#include "config/ConfigFileName.h"
 
-#include "ui/AppIcon.h"
 #include "ui/AccessibleNames.h"
+#include "ui/AppIcon.h"
 #include "ui/FileOpening.h"
 
 TForm1* Form1 = nullptr;
@@ -29,7 +30,7 @@ TForm1::TForm1(TApplication* /*owner: the application destroys its forms*/)
     setWindowIcon(WizardIcon());
 
     // Without an opened file, Save writes this name in the working directory.
-    FSavePath = QStringLiteral("TavikEVSEConfig");
+    FSavePath = kConfigFileName;
     // Ctrl+O and dropping a file open one; the window gets no new control.
     AddFileOpening(*this);
 }

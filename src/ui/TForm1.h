@@ -2,8 +2,8 @@
 // The wizard window.
 
 #include "config/ConfigValues.h"
-#include "model/ModelInfo.h"
 #include "forms/Controls.h"
+#include "model/ModelInfo.h"
 #include "text/TextFile.h"
 #include "ui/SettingsTable.h"
 #include "ui/WizardControls.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Short ways through the wizard for tests that drive the real window.
 
-#include "ui/TForm1.h"
 #include "support/UserActions.h"
+#include "ui/TForm1.h"
 
 #include <QtTest>
 

@@ -2,9 +2,9 @@
 // parent, place, size, text, limits and tab order; the window's frame and
 // font; and what the user sees right after start.
 
-#include "ui/TForm1.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/UserActions.h"
+#include "ui/TForm1.h"
 
 #include <QtTest>
 

@@ -11,11 +11,11 @@
 //                                 writes, then closes the window
 
 #include "app/Entry.h"
-#include "ui/TForm1.h"
 #include "app/WizardStart.h"
 #include "forms/Application.h"
 #include "forms/Controls.h"
 #include "forms/Exception.h"
+#include "ui/TForm1.h"
 
 #include <QApplication>
 #include <QMessageBox>
