@@ -1,33 +1,54 @@
 // stelvor-config probe: connects to the back office a file names, as the
 // charger will, boots once and tells what came of it.
 
+#include "batch/BatchUnits.h"
+#include "batch/UnitTable.h"
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
+#include "cli/Progress.h"
 #include "config/ConfigCheck.h"
 #include "config/ConfigFields.h"
+#include "config/ConfigFileName.h"
 #include "probe/BackOfficeProbe.h"
 #include "probe/ProbeEndpoint.h"
+#include "probe/ProbeFleet.h"
+#include "text/TextFile.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSslCertificate>
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
+// At most this many probes at once: each holds a connection, and a computer
+// gives a process about a thousand.
+constexpr int kMaxJobs = 300;
+
 struct TProbeOptions {
-    std::string File;
+    std::vector<std::string> Files;
     double TimeoutSeconds = 10;
     bool Json = false;
     std::string CaFile;
+    int Jobs = 16;
+    std::string Out;
 };
 
 std::string Local(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+QString Path(const std::string& text) { return QString::fromLocal8Bit(text); }
 
 // The settings the probe needs, each reported when missing; false when one
 // is.
@@ -52,79 +73,336 @@ bool HasProbeSettings(const TConfigReading& reading, const std::string& file, st
     return complete;
 }
 
-int RunProbe(const TProbeOptions& options, TToolContext& context)
+// One file to probe: what it names, and what came of it.
+struct TProbeUnit {
+    std::string Name; // as the user knows it: the file, or the batch folder
+    std::string File;
+    QByteArray Digest; // SHA-256 of the bytes read, hex
+    bool Ready = false; // the file can be probed
+    QString Why; // why it cannot, in a few words
+    int IdentityLine = 0;
+    TProbeRequest Request;
+    TProbeTarget Target;
+    QStringList Warnings;
+    TProbeResult Result;
+    QDateTime Time;
+    // The unit whose boot this one shares (the same endpoint), or -1.
+    long SameAs = -1;
+};
+
+// Reads and checks the unit's file, printing its problems as check does;
+// fills in the request when it can be probed.
+void PrepareUnit(TProbeUnit& unit, const TProbeRequest& common, std::ostream& err)
 {
-    // stelvor-config's main has no application object; the network needs
-    // one, for its event loop and for loading its TLS backend.
-    std::unique_ptr<QCoreApplication> application;
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "stelvor-config";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<QCoreApplication>(argc, argv);
-    }
-
-    TProbeRequest request;
-    request.TimeoutMs = int(std::lround(options.TimeoutSeconds * 1000));
-    if (!options.CaFile.empty()) {
-        request.ExtraCaCertificates = QSslCertificate::fromPath(QString::fromLocal8Bit(options.CaFile));
-        if (request.ExtraCaCertificates.isEmpty()) {
-            PrintFileError(context.Err, options.CaFile, "holds no certificate in PEM form");
-            return kExitUsage;
-        }
-    }
-
     std::string why;
-    const std::optional<std::string> bytes = ReadWholeFile(options.File, why);
+    const std::optional<std::string> bytes = ReadWholeFile(unit.File, why);
     if (!bytes) {
-        PrintFileError(context.Err, options.File, "cannot read the file: " + why);
-        return kExitErrors;
+        PrintFileError(err, unit.File, "cannot read the file: " + why);
+        unit.Why = QStringLiteral("the file cannot be read");
+        return;
     }
+    unit.Digest = QCryptographicHash::hash(QByteArray::fromStdString(*bytes), QCryptographicHash::Sha256).toHex();
     // A file with errors is refused as check refuses it.
     const TConfigReading reading = CheckConfiguration(*bytes);
+    unit.Why = QStringLiteral("the file has errors");
     if (reading.HasErrors()) {
-        PrintProblems(context.Err, options.File, reading.Problems);
-        return kExitErrors;
+        PrintProblems(err, unit.File, reading.Problems);
+        return;
     }
-    if (!HasProbeSettings(reading, options.File, context.Err))
-        return kExitErrors;
+    if (!HasProbeSettings(reading, unit.File, err))
+        return;
 
     const TConfigValues& values = reading.Values;
     const int urlLine = reading.LineOf[lblServerUrl];
     const TProbeEndpoint endpoint = ProbeEndpoint(values.ServerUrl.Text, values.ChargeBoxId.Text);
     if (!endpoint.Problem.isEmpty()) {
-        PrintProblem(context.Err, options.File,
-                     {TConfigProblem::Error, urlLine, lblServerUrl, -1, ToAnsi(endpoint.Problem)});
-        return kExitErrors;
+        PrintProblem(err, unit.File, {TConfigProblem::Error, urlLine, lblServerUrl, -1, ToAnsi(endpoint.Problem)});
+        return;
     }
-    QStringList warnings;
     if (endpoint.EndsWithIdentity) {
         const QString warning = QStringLiteral("the server URL already ends with the charge box identity \"")
             + values.ChargeBoxId.Text + QStringLiteral("\"; the charger appends it again: ")
             + endpoint.Url.toString(QUrl::FullyEncoded);
-        PrintProblem(context.Err, options.File,
-                     {TConfigProblem::Warning, urlLine, lblServerUrl, lblChargeBoxId, ToAnsi(warning)});
-        warnings << warning;
+        PrintProblem(err, unit.File, {TConfigProblem::Warning, urlLine, lblServerUrl, lblChargeBoxId, ToAnsi(warning)});
+        unit.Warnings << warning;
     }
 
-    request.Url = endpoint.Url;
-    request.Model = values.ModelName;
-    const TProbeResult result = RunBackOfficeProbe(request);
-
-    const TProbeTarget target {endpoint.Url.toString(QUrl::FullyEncoded), endpoint.Url.host(),
-                               endpoint.Url.port(endpoint.Url.scheme() == QLatin1String("wss") ? 443 : 80),
-                               values.ChargeBoxId.Text};
-    if (options.Json) {
-        QJsonObject json = ProbeResultJson(result, target);
-        json.insert(QStringLiteral("file"), QString::fromLocal8Bit(options.File));
-        json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(warnings));
-        context.Out << QJsonDocument(json).toJson(QJsonDocument::Indented).toStdString();
-    } else {
-        context.Out << Local(QStringLiteral("Endpoint: ") + target.Url + QLatin1Char('\n')
-                             + ProbeResultText(result, target) + QLatin1Char('\n'));
-    }
-    return ProbeSucceeded(result) ? kExitOk : kExitErrors;
+    unit.Request = common;
+    unit.Request.Url = endpoint.Url;
+    unit.Request.Model = values.ModelName;
+    unit.Target
+        = {endpoint.Url.toString(QUrl::FullyEncoded), endpoint.Url.host(),
+           endpoint.Url.port(endpoint.Url.scheme() == QLatin1String("wss") ? 443 : 80), values.ChargeBoxId.Text};
+    unit.IdentityLine = reading.LineOf[lblChargeBoxId];
+    unit.Ready = true;
+    unit.Why.clear();
 }
+
+QJsonObject UnitJson(const TProbeUnit& unit)
+{
+    QJsonObject json;
+    if (unit.Ready) {
+        json = ProbeResultJson(unit.Result, unit.Target);
+    } else {
+        json.insert(QStringLiteral("outcome"), QStringLiteral("not-probed"));
+        json.insert(QStringLiteral("online"), false);
+        json.insert(QStringLiteral("message"), unit.Why);
+    }
+    json.insert(QStringLiteral("file"), Path(unit.File));
+    json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(unit.Warnings));
+    if (!unit.Digest.isEmpty())
+        json.insert(QStringLiteral("sha256"), QString::fromLatin1(unit.Digest));
+    return json;
+}
+
+QString OutcomeName(const TProbeUnit& unit)
+{
+    return unit.Ready ? ProbeOutcomeName(unit.Result.Outcome) : QStringLiteral("not-probed");
+}
+
+// The outcome's name as a summary counts it: "host not found", "TLS failed".
+QString OutcomeWords(const QString& name)
+{
+    QString words = QString(name).replace(QLatin1Char('-'), QLatin1Char(' '));
+    words.replace(QStringLiteral("tls"), QStringLiteral("TLS"));
+    words.replace(QStringLiteral("http"), QStringLiteral("HTTP"));
+    words.replace(QStringLiteral("ocpp"), QStringLiteral("OCPP"));
+    return words;
+}
+
+// The units of a batch output folder, in the order of its report.
+bool BatchFolderUnits(const std::string& dir, std::vector<TProbeUnit>& units, std::ostream& err)
+{
+    const QDir folder(Path(dir));
+    const std::string report = Local(QDir::toNativeSeparators(folder.filePath(kBatchReportName)));
+    std::string why;
+    const std::optional<std::string> table = ReadWholeFile(report, why);
+    if (!table) {
+        PrintFileError(err, dir, "a folder, but not one that batch wrote: " + report + " cannot be read: " + why);
+        return false;
+    }
+    long column = -1;
+    long listed = 0;
+    bool good = true;
+    const std::optional<TTableSyntaxError> syntax = ReadTableRecords(*table, [&](const TTableRecord& record) {
+        if (column < 0) {
+            const auto found = std::find(record.Cells.begin(), record.Cells.end(), "Folder");
+            if (found == record.Cells.end()) {
+                PrintProblem(err, report,
+                             {TConfigProblem::Error, record.Line, 0, -1, "the report has no Folder column"});
+                good = false;
+                return false;
+            }
+            column = long(found - record.Cells.begin());
+            return true;
+        }
+        const std::string name = size_t(column) < record.Cells.size() ? record.Cells[size_t(column)] : std::string();
+        // A folder name from the report stays inside the folder.
+        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+            PrintProblem(err, report,
+                         {TConfigProblem::Error, record.Line, 0, -1, "\"" + name + "\" is not a unit's folder"});
+            good = false;
+            return true;
+        }
+        TProbeUnit unit;
+        ++listed;
+        const QString unitFolder = folder.filePath(QString::fromUtf8(name));
+        unit.Name = Local(QDir::toNativeSeparators(unitFolder));
+        unit.File = Local(QDir::toNativeSeparators(unitFolder + QLatin1Char('/') + kConfigFileName));
+        units.push_back(std::move(unit));
+        return true;
+    });
+    if (syntax) {
+        PrintProblem(err, report, {TConfigProblem::Error, syntax->Line, 0, -1, syntax->Message});
+        return false;
+    }
+    if (good && (column < 0 || listed == 0)) {
+        PrintFileError(err, report, "the report lists no units");
+        return false;
+    }
+    return good;
+}
+
+bool WriteResultsTable(const std::string& path, const std::vector<TProbeUnit>& units, std::ostream& err)
+{
+    TTextFileWriter file(Path(path));
+    bool written = file.Open() && file.Write("Unit,Identity,Endpoint,Outcome,Time,SHA-256\n");
+    for (const TProbeUnit& unit : units) {
+        if (!written)
+            break;
+        written
+            = file.Write(CsvField(unit.Name) + ',' + CsvField(unit.Target.ChargeBoxId.toUtf8().toStdString()) + ','
+                         + CsvField(unit.Target.Url.toUtf8().toStdString()) + ',' + OutcomeName(unit).toStdString()
+                         + ',' + (unit.Time.isValid() ? unit.Time.toString(Qt::ISODate).toStdString() : std::string())
+                         + ',' + unit.Digest.toStdString() + '\n');
+    }
+    if (!written || !file.Commit()) {
+        PrintFileError(err, path, "cannot write the results");
+        return false;
+    }
+    return true;
+}
+
+class TProbeRun {
+public:
+    TProbeRun(const TProbeOptions& options, TToolContext& context)
+        : O(options)
+        , Context(context)
+    {
+    }
+
+    int Run()
+    {
+        // stelvor-config's main has no application object; the network needs
+        // one, for its event loop and for loading its TLS backend.
+        std::unique_ptr<QCoreApplication> application;
+        if (QCoreApplication::instance() == nullptr) {
+            static int argc = 1;
+            static char name[] = "stelvor-config";
+            static char* argv[] = {name, nullptr};
+            application = std::make_unique<QCoreApplication>(argc, argv);
+        }
+
+        TProbeRequest common;
+        common.TimeoutMs = int(std::lround(O.TimeoutSeconds * 1000));
+        if (!O.CaFile.empty()) {
+            common.ExtraCaCertificates = QSslCertificate::fromPath(Path(O.CaFile));
+            if (common.ExtraCaCertificates.isEmpty()) {
+                PrintFileError(Context.Err, O.CaFile, "holds no certificate in PEM form");
+                return kExitUsage;
+            }
+        }
+
+        std::vector<TProbeUnit> units;
+        bool listed = true;
+        for (const std::string& file : O.Files) {
+            if (QFileInfo(Path(file)).isDir()) {
+                listed = BatchFolderUnits(file, units, Context.Err) && listed;
+            } else {
+                TProbeUnit unit;
+                unit.Name = file;
+                unit.File = file;
+                units.push_back(std::move(unit));
+            }
+        }
+        if (!listed)
+            return kExitErrors;
+        const bool fleet = O.Files.size() > 1 || units.size() != 1 || units[0].Name != units[0].File;
+        return fleet ? RunFleet(units, common) : RunOne(units[0], common);
+    }
+
+private:
+    int RunOne(TProbeUnit& unit, const TProbeRequest& common)
+    {
+        PrepareUnit(unit, common, Context.Err);
+        if (!unit.Ready)
+            return kExitErrors;
+        unit.Result = RunBackOfficeProbe(unit.Request);
+        unit.Time = QDateTime::currentDateTimeUtc();
+        if (O.Json) {
+            QJsonObject json = ProbeResultJson(unit.Result, unit.Target);
+            json.insert(QStringLiteral("file"), Path(unit.File));
+            json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(unit.Warnings));
+            Context.Out << QJsonDocument(json).toJson(QJsonDocument::Indented).toStdString();
+        } else {
+            Context.Out << Local(QStringLiteral("Endpoint: ") + unit.Target.Url + QLatin1Char('\n')
+                                 + ProbeResultText(unit.Result, unit.Target) + QLatin1Char('\n'));
+        }
+        if (!O.Out.empty() && !WriteResultsTable(O.Out, {unit}, Context.Err))
+            return kExitErrors;
+        return ProbeSucceeded(unit.Result) ? kExitOk : kExitErrors;
+    }
+
+    int RunFleet(std::vector<TProbeUnit>& units, const TProbeRequest& common)
+    {
+        // Each endpoint boots once: a second file with the same identity at
+        // the same server would be two chargers pushing each other off the
+        // back office, and two boots at once would make the probe's answer a
+        // matter of timing.
+        std::map<QString, size_t> firstAt;
+        std::vector<TProbeRequest> requests;
+        std::vector<size_t> probed;
+        for (size_t i = 0; i < units.size(); ++i) {
+            TProbeUnit& unit = units[i];
+            PrepareUnit(unit, common, Context.Err);
+            if (!unit.Ready)
+                continue;
+            const auto [at, added] = firstAt.emplace(unit.Target.Url, i);
+            if (!added) {
+                unit.SameAs = long(at->second);
+                PrintProblem(Context.Err, unit.File,
+                             {TConfigProblem::Warning, unit.IdentityLine, lblChargeBoxId, -1,
+                              ToAnsi(QStringLiteral("charge box \"") + unit.Target.ChargeBoxId
+                                     + QStringLiteral("\" at this server is also in ") + Path(units[at->second].File)
+                                     + QStringLiteral("; two chargers with one identity push each other off the "
+                                                      "back office (it is booted once for both)"))});
+                continue;
+            }
+            requests.push_back(unit.Request);
+            probed.push_back(i);
+        }
+
+        TProgress progress(Context.Err, &Context.Err == &std::cerr && StandardErrorIsTerminal());
+        std::vector<QDateTime> times;
+        const std::vector<TProbeResult> results = RunProbeFleet(
+            std::move(requests), O.Jobs, [&progress](int done, int total) { progress.Show("Probing", done, total); },
+            &times);
+        progress.Clear();
+        for (size_t k = 0; k < probed.size(); ++k) {
+            units[probed[k]].Result = results[k];
+            units[probed[k]].Time = times[k];
+        }
+        for (TProbeUnit& unit : units) {
+            if (unit.SameAs >= 0) {
+                unit.Result = units[size_t(unit.SameAs)].Result;
+                unit.Time = units[size_t(unit.SameAs)].Time;
+            }
+        }
+
+        bool allAccepted = true;
+        std::map<QString, long> counts;
+        std::vector<QString> order;
+        if (O.Json) {
+            QJsonArray array;
+            for (const TProbeUnit& unit : units)
+                array.append(UnitJson(unit));
+            Context.Out << QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
+        }
+        for (const TProbeUnit& unit : units) {
+            const QString name = OutcomeName(unit);
+            if (counts[name]++ == 0)
+                order.push_back(name);
+            if (unit.Ready && ProbeSucceeded(unit.Result))
+                continue;
+            allAccepted = false;
+            if (O.Json)
+                continue;
+            QString line = Path(unit.Name) + QStringLiteral(": ");
+            if (unit.Ready)
+                line += QLatin1Char('"') + unit.Target.ChargeBoxId + QStringLiteral("\": ")
+                    + ProbeResultText(unit.Result, unit.Target).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            else
+                line += QStringLiteral("not probed: ") + unit.Why + QLatin1Char('.');
+            Context.Out << Local(line) << '\n';
+        }
+        if (!O.Json) {
+            // Accepted first, then the others as they came.
+            std::stable_partition(order.begin(), order.end(),
+                                  [](const QString& name) { return name == QLatin1String("accepted"); });
+            QStringList parts;
+            for (const QString& name : order)
+                parts << QString::number(counts[name]) + QLatin1Char(' ') + OutcomeWords(name);
+            Context.Out << CountOf(long(units.size()), "unit") << ": " << Local(parts.join(QStringLiteral(", ")))
+                        << ".\n";
+        }
+        if (!O.Out.empty() && !WriteResultsTable(O.Out, units, Context.Err))
+            return kExitErrors;
+        return allAccepted && !units.empty() ? kExitOk : kExitErrors;
+    }
+
+    const TProbeOptions& O;
+    TToolContext& Context;
+};
 
 } // namespace
 
@@ -134,29 +412,47 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
     CLI::App* probe = app.add_subcommand(
         "probe",
         "Connect to the back office a file names, as the charger will, and boot once: tells whether the "
-        "charger would come online, and what to look at when not.");
-    probe->add_option("FILE", options->File, R"(A configuration file with "Server URL:" and "Charge Box ID:")")
+        "charger would come online, and what to look at when not. Given several files, or a folder that batch "
+        "wrote, probes every unit, a few at a time.");
+    probe
+        ->add_option(
+            "FILE", options->Files,
+            R"(A configuration file with "Server URL:" and "Charge Box ID:", or a folder that batch wrote (its units in the order of its report.csv); several may be given)")
         ->required();
-    probe->add_option("--timeout", options->TimeoutSeconds, "Seconds the probe may take to reach its outcome")
+    probe->add_option("--timeout", options->TimeoutSeconds, "Seconds the probe may take to reach its outcome, per unit")
         ->type_name("SECONDS")
         ->check(CLI::Range(0.1, 3600.0))
         ->capture_default_str();
     probe->add_flag("--json", options->Json,
-                    "Print the outcome as JSON, for other programs (nothing for a file it cannot probe)");
+                    "Print the outcome as JSON, for other programs (nothing for a file it cannot probe); for several "
+                    "units, an array of one object per unit");
     probe
         ->add_option("--ca-file", options->CaFile,
                      "Also trust the certificate authorities in this PEM file (for a back office whose "
                      "certificate comes from a private authority)")
         ->type_name("FILE")
         ->check(CLI::ExistingFile);
+    probe->add_option("--jobs", options->Jobs, "Units probed at once")
+        ->type_name("N")
+        ->check(CLI::Range(1, kMaxJobs))
+        ->capture_default_str();
+    probe
+        ->add_option("--out", options->Out,
+                     "Also write the results to this CSV file: per unit its folder or file, identity, endpoint, "
+                     "outcome, time (UTC) and the SHA-256 of the file probed")
+        ->type_name("FILE");
     probe->footer(
         "The back office sees this charge box boot once: the probe opens a WebSocket to the server URL with the "
         "charge box identity appended after one '/', offering the subprotocol ocpp1.6 (over TLS with this "
         "computer's trusted certificates for wss://), sends one BootNotification with the file's model name, "
         "waits for the answer and sends nothing else.\n"
+        "For a fleet, each back office sees each unit boot once, as for one file: --jobs units at a time, each "
+        "with its own --timeout; units whose files name the same identity at the same server are booted once "
+        "and share the outcome (with a warning). On a terminal a progress bar shows, then one line per unit "
+        "that was not accepted and a summary line with the count per outcome.\n"
         "A file with errors is refused as check refuses it; so is OCPP 1.5-S (\"Back Office:0\"): the probe "
         "speaks OCPP 1.6-J only.\n"
-        "Exit status: 0 the back office accepted the charge box, 1 any other outcome or a file it cannot probe, "
-        "2 a wrong command line.");
-    probe->callback([options, &context] { context.ExitCode = RunProbe(*options, context); });
+        "Exit status: 0 the back office accepted the charge box (every unit, for a fleet), 1 any other outcome "
+        "or a file it cannot probe, 2 a wrong command line.");
+    probe->callback([options, &context] { context.ExitCode = TProbeRun(*options, context).Run(); });
 }

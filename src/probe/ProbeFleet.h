@@ -1,0 +1,55 @@
+#pragma once
+// Boots many charge boxes at their back offices, a few at a time, on the
+// event loop of the thread it lives in: no thread per probe. Each request
+// runs as a probe of its own, with its own time limit, so a slow back office
+// holds up nobody but the probes waiting for a free place.
+
+#include "probe/BackOfficeProbe.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <functional>
+
+#include <vector>
+
+class TProbeFleet : public QObject {
+    Q_OBJECT
+public:
+    // At most `jobs` probes are under way at once (at least one).
+    TProbeFleet(std::vector<TProbeRequest> requests, int jobs, QObject* parent = nullptr);
+    ~TProbeFleet() override;
+
+    // Starts the first probes; Progress follows each one's end, Finished the
+    // last, from the event loop.
+    void Start();
+
+    const std::vector<TProbeResult>& Results() const { return FResults; }
+    // When each probe reached its outcome, by this computer's clock.
+    const std::vector<QDateTime>& Times() const { return FTimes; }
+    // The largest number of probes that were under way at once.
+    int PeakRunning() const { return FPeakRunning; }
+
+signals:
+    void Progress(int done, int total);
+    void Finished();
+
+private:
+    void StartNext();
+    void ProbeFinished(size_t index, TBackOfficeProbe* probe);
+
+    std::vector<TProbeRequest> FRequests;
+    std::vector<TProbeResult> FResults;
+    std::vector<QDateTime> FTimes;
+    int FJobs = 1;
+    size_t FNext = 0;
+    int FRunning = 0;
+    int FPeakRunning = 0;
+    int FDone = 0;
+};
+
+// Runs every request to its end in an event loop of its own (a
+// QCoreApplication must exist); `progress` is told of each end.
+std::vector<TProbeResult> RunProbeFleet(std::vector<TProbeRequest> requests, int jobs,
+                                        const std::function<void(int done, int total)>& progress = {},
+                                        std::vector<QDateTime>* times = nullptr);
