@@ -9,6 +9,8 @@ packages=(
   qt6-websockets-dev                   # stelvor-config probe: Qt WebSockets
   libqt6network6 ca-certificates       # its TLS: Qt's OpenSSL backend plugin, and the system's trusted CAs
   python3 python3-websockets openssl   # the probe tests: a back office of their own, test certificates
+  poppler-utils                        # the record tests: pdftotext and pdftoppm read the PDF back
+  fonts-dejavu-core                    # the commissioning record's font
   fonts-wine                           # a metric-compatible Tahoma, the wizard's font
   xvfb xauth                           # a virtual display for running the window without a screen
   dpkg-dev libx11-dev                  # building and testing the Debian package

@@ -18,3 +18,4 @@ void AddBatchCommand(CLI::App& app, TToolContext& context);
 void AddCheckCommand(CLI::App& app, TToolContext& context);
 void AddShowCommand(CLI::App& app, TToolContext& context);
 void AddProbeCommand(CLI::App& app, TToolContext& context);
+void AddRecordCommand(CLI::App& app, TToolContext& context);

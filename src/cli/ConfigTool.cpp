@@ -10,7 +10,7 @@ int RunConfigTool(int argc, const char* const* argv, std::ostream& out, std::ost
 {
     TToolContext context {out, err};
     CLI::App app("Checks, explains and makes configuration files (TavikEVSEConfig) of DC Stelvor chargers, and "
-                 "probes the back office they name.",
+                 "probes the back office they name; makes a site's commissioning record.",
                  "stelvor-config");
     app.set_version_flag("--version", "stelvor-config " STELVOR_VERSION);
     app.require_subcommand(1);
@@ -22,6 +22,7 @@ int RunConfigTool(int argc, const char* const* argv, std::ostream& out, std::ost
     AddShowCommand(app, context);
     AddBatchCommand(app, context);
     AddProbeCommand(app, context);
+    AddRecordCommand(app, context);
 
     try {
         app.parse(argc, argv);

@@ -1,14 +1,13 @@
 // stelvor-config probe: connects to the back office a file names, as the
 // charger will, boots once and tells what came of it.
 
-#include "batch/BatchUnits.h"
 #include "batch/UnitTable.h"
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
 #include "cli/Progress.h"
+#include "cli/UnitFiles.h"
 #include "config/ConfigCheck.h"
 #include "config/ConfigFields.h"
-#include "config/ConfigFileName.h"
 #include "probe/BackOfficeProbe.h"
 #include "probe/ProbeEndpoint.h"
 #include "probe/ProbeFleet.h"
@@ -16,9 +15,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSslCertificate>
@@ -160,73 +157,10 @@ QString OutcomeName(const TProbeUnit& unit)
     return unit.Ready ? ProbeOutcomeName(unit.Result.Outcome) : QStringLiteral("not-probed");
 }
 
-// The outcome's name as a summary counts it: "host not found", "TLS failed".
-QString OutcomeWords(const QString& name)
-{
-    QString words = QString(name).replace(QLatin1Char('-'), QLatin1Char(' '));
-    words.replace(QStringLiteral("tls"), QStringLiteral("TLS"));
-    words.replace(QStringLiteral("http"), QStringLiteral("HTTP"));
-    words.replace(QStringLiteral("ocpp"), QStringLiteral("OCPP"));
-    return words;
-}
-
-// The units of a batch output folder, in the order of its report.
-bool BatchFolderUnits(const std::string& dir, std::vector<TProbeUnit>& units, std::ostream& err)
-{
-    const QDir folder(Path(dir));
-    const std::string report = Local(QDir::toNativeSeparators(folder.filePath(kBatchReportName)));
-    std::string why;
-    const std::optional<std::string> table = ReadWholeFile(report, why);
-    if (!table) {
-        PrintFileError(err, dir, "a folder, but not one that batch wrote: " + report + " cannot be read: " + why);
-        return false;
-    }
-    long column = -1;
-    long listed = 0;
-    bool good = true;
-    const std::optional<TTableSyntaxError> syntax = ReadTableRecords(*table, [&](const TTableRecord& record) {
-        if (column < 0) {
-            const auto found = std::find(record.Cells.begin(), record.Cells.end(), "Folder");
-            if (found == record.Cells.end()) {
-                PrintProblem(err, report,
-                             {TConfigProblem::Error, record.Line, 0, -1, "the report has no Folder column"});
-                good = false;
-                return false;
-            }
-            column = long(found - record.Cells.begin());
-            return true;
-        }
-        const std::string name = size_t(column) < record.Cells.size() ? record.Cells[size_t(column)] : std::string();
-        // A folder name from the report stays inside the folder.
-        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
-            PrintProblem(err, report,
-                         {TConfigProblem::Error, record.Line, 0, -1, "\"" + name + "\" is not a unit's folder"});
-            good = false;
-            return true;
-        }
-        TProbeUnit unit;
-        ++listed;
-        const QString unitFolder = folder.filePath(QString::fromUtf8(name));
-        unit.Name = Local(QDir::toNativeSeparators(unitFolder));
-        unit.File = Local(QDir::toNativeSeparators(unitFolder + QLatin1Char('/') + kConfigFileName));
-        units.push_back(std::move(unit));
-        return true;
-    });
-    if (syntax) {
-        PrintProblem(err, report, {TConfigProblem::Error, syntax->Line, 0, -1, syntax->Message});
-        return false;
-    }
-    if (good && (column < 0 || listed == 0)) {
-        PrintFileError(err, report, "the report lists no units");
-        return false;
-    }
-    return good;
-}
-
 bool WriteResultsTable(const std::string& path, const std::vector<TProbeUnit>& units, std::ostream& err)
 {
     TTextFileWriter file(Path(path));
-    bool written = file.Open() && file.Write("Unit,Identity,Endpoint,Outcome,Time,SHA-256\n");
+    bool written = file.Open() && file.Write(std::string(kProbeResultsHeader) + '\n');
     for (const TProbeUnit& unit : units) {
         if (!written)
             break;
@@ -273,21 +207,15 @@ public:
             }
         }
 
-        std::vector<TProbeUnit> units;
-        bool listed = true;
-        for (const std::string& file : O.Files) {
-            if (QFileInfo(Path(file)).isDir()) {
-                listed = BatchFolderUnits(file, units, Context.Err) && listed;
-            } else {
-                TProbeUnit unit;
-                unit.Name = file;
-                unit.File = file;
-                units.push_back(std::move(unit));
-            }
-        }
-        if (!listed)
+        std::vector<TUnitFile> files;
+        if (!ListUnitFiles(O.Files, files, Context.Err))
             return kExitErrors;
-        const bool fleet = O.Files.size() > 1 || units.size() != 1 || units[0].Name != units[0].File;
+        std::vector<TProbeUnit> units(files.size());
+        for (size_t i = 0; i < files.size(); ++i) {
+            units[i].Name = files[i].Name;
+            units[i].File = files[i].File;
+        }
+        const bool fleet = files.size() != 1 || files[0].FromFolder;
         return fleet ? RunFleet(units, common) : RunOne(units[0], common);
     }
 

@@ -1,0 +1,95 @@
+#include "cli/UnitFiles.h"
+
+#include "batch/BatchUnits.h"
+#include "batch/UnitTable.h"
+#include "cli/Diagnostics.h"
+#include "config/ConfigFileName.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+QString Path(const std::string& text) { return QString::fromLocal8Bit(text); }
+
+std::string Local(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+// The units of a batch output folder, in the order of its report.
+bool FolderUnits(const std::string& dir, std::vector<TUnitFile>& units, std::ostream& err)
+{
+    const QDir folder(Path(dir));
+    const std::string report = Local(QDir::toNativeSeparators(folder.filePath(kBatchReportName)));
+    std::string why;
+    const std::optional<std::string> table = ReadWholeFile(report, why);
+    if (!table) {
+        PrintFileError(err, dir, "a folder, but not one that batch wrote: " + report + " cannot be read: " + why);
+        return false;
+    }
+    long column = -1;
+    long listed = 0;
+    bool good = true;
+    const std::optional<TTableSyntaxError> syntax = ReadTableRecords(*table, [&](const TTableRecord& record) {
+        if (column < 0) {
+            const auto found = std::find(record.Cells.begin(), record.Cells.end(), "Folder");
+            if (found == record.Cells.end()) {
+                PrintProblem(err, report,
+                             {TConfigProblem::Error, record.Line, 0, -1, "the report has no Folder column"});
+                good = false;
+                return false;
+            }
+            column = long(found - record.Cells.begin());
+            return true;
+        }
+        const std::string name = size_t(column) < record.Cells.size() ? record.Cells[size_t(column)] : std::string();
+        // A folder name from the report stays inside the folder.
+        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+            PrintProblem(err, report,
+                         {TConfigProblem::Error, record.Line, 0, -1, "\"" + name + "\" is not a unit's folder"});
+            good = false;
+            return true;
+        }
+        TUnitFile unit;
+        unit.FromFolder = true;
+        ++listed;
+        const QString unitFolder = folder.filePath(QString::fromUtf8(name));
+        unit.Name = Local(QDir::toNativeSeparators(unitFolder));
+        unit.File = Local(QDir::toNativeSeparators(unitFolder + QLatin1Char('/') + kConfigFileName));
+        units.push_back(std::move(unit));
+        return true;
+    });
+    if (syntax) {
+        PrintProblem(err, report, {TConfigProblem::Error, syntax->Line, 0, -1, syntax->Message});
+        return false;
+    }
+    if (good && (column < 0 || listed == 0)) {
+        PrintFileError(err, report, "the report lists no units");
+        return false;
+    }
+    return good;
+}
+
+
+} // namespace
+
+bool ListUnitFiles(const std::vector<std::string>& arguments, std::vector<TUnitFile>& units, std::ostream& err)
+{
+    bool listed = true;
+    for (const std::string& argument : arguments) {
+        if (QFileInfo(Path(argument)).isDir())
+            listed = FolderUnits(argument, units, err) && listed;
+        else
+            units.push_back({argument, argument, false});
+    }
+    return listed;
+}
+
+QString OutcomeWords(const QString& name)
+{
+    QString words = QString(name).replace(QLatin1Char('-'), QLatin1Char(' '));
+    words.replace(QStringLiteral("tls"), QStringLiteral("TLS"));
+    words.replace(QStringLiteral("http"), QStringLiteral("HTTP"));
+    words.replace(QStringLiteral("ocpp"), QStringLiteral("OCPP"));
+    return words;
+}
