@@ -152,6 +152,17 @@ QJsonObject UnitJson(const TProbeUnit& unit)
     return json;
 }
 
+// The outcome and what to look at on one line, without the figures
+// (interval, clock) that only an accepted unit needs.
+QString Statement(const TProbeResult& result, const TProbeTarget& target)
+{
+    QStringList lines = ProbeResultText(result, target).split(QLatin1Char('\n'));
+    lines.removeIf([](const QString& line) {
+        return line.startsWith(QLatin1String("Retry interval:")) || line.startsWith(QLatin1String("Server clock:"));
+    });
+    return lines.join(QLatin1Char(' '));
+}
+
 QString OutcomeName(const TProbeUnit& unit)
 {
     return unit.Ready ? ProbeOutcomeName(unit.Result.Outcome) : QStringLiteral("not-probed");
@@ -308,7 +319,7 @@ private:
             QString line = Path(unit.Name) + QStringLiteral(": ");
             if (unit.Ready)
                 line += QLatin1Char('"') + unit.Target.ChargeBoxId + QStringLiteral("\": ")
-                    + ProbeResultText(unit.Result, unit.Target).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                    + Statement(unit.Result, unit.Target);
             else
                 line += QStringLiteral("not probed: ") + unit.Why + QLatin1Char('.');
             Context.Out << Local(line) << '\n';

@@ -153,11 +153,11 @@ int RunRecord(const TRecordOptions& options, TToolContext& context)
     // Fonts and painting need a GUI application; the offscreen platform
     // needs no display. Qt's own chatter about the platform (no runtime
     // folder, no screen) means nothing to the user; its errors still show.
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& where, const QString& message) {
-            if (type == QtCriticalMsg || type == QtFatalMsg)
-                std::cerr << qFormatLogMessage(type, where, message).toLocal8Bit().toStdString() << '\n';
-        });
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& where, const QString& message) {
+              if (type == QtCriticalMsg || type == QtFatalMsg)
+                  std::cerr << qFormatLogMessage(type, where, message).toLocal8Bit().toStdString() << '\n';
+          });
     std::unique_ptr<QGuiApplication> application;
     if (QCoreApplication::instance() == nullptr) {
         static int argc = 3;
@@ -178,9 +178,9 @@ int RunRecord(const TRecordOptions& options, TToolContext& context)
 
     TProgress progress(context.Err, !options.Quiet && &context.Err == &std::cerr && StandardErrorIsTerminal());
     QString why;
-    const bool written = WriteCommissioningRecord(Path(options.Out), site, units, why, [&progress](int done, int total) {
-        progress.Show("Drawing", done, total);
-    });
+    const bool written
+        = WriteCommissioningRecord(Path(options.Out), site, units, why,
+                                   [&progress](int done, int total) { progress.Show("Drawing", done, total); });
     progress.Clear();
     qInstallMessageHandler(previous);
     if (!written) {
@@ -198,9 +198,11 @@ void AddRecordCommand(CLI::App& app, TToolContext& context)
 {
     auto options = std::make_shared<TRecordOptions>();
     CLI::App* record = app.add_subcommand(
-        "record", "Make the commissioning record of a site: a PDF with a page for the site and one per unit, "
-                  "for the site owner to file.");
-    record->add_option("FILE", options->Files, "A configuration file, or a folder that batch wrote; several may be given")
+        "record",
+        "Make the commissioning record of a site: a PDF with a page for the site and one per unit, "
+        "for the site owner to file.");
+    record
+        ->add_option("FILE", options->Files, "A configuration file, or a folder that batch wrote; several may be given")
         ->required();
     record->add_option("--out", options->Out, "The PDF to write")->required()->type_name("RECORD.pdf");
     record

@@ -70,7 +70,6 @@ bool FolderUnits(const std::string& dir, std::vector<TUnitFile>& units, std::ost
     return good;
 }
 
-
 } // namespace
 
 bool ListUnitFiles(const std::vector<std::string>& arguments, std::vector<TUnitFile>& units, std::ostream& err)

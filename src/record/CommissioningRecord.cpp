@@ -83,7 +83,8 @@ QString SiteHtml(const TRecordSite& site, const std::vector<TRecordUnit>& units)
     for (size_t i = 0; i < units.size(); ++i) {
         const TRecordUnit& unit = units[i];
         QStringList cells {QString::number(i + 1), Escaped(unit.Folder), Escaped(unit.Explanation.ModelName),
-                           Escaped(unit.ChargeBoxId), Escaped(unit.Explanation.NetworkPages.join(QStringLiteral(", ")))};
+                           Escaped(unit.ChargeBoxId),
+                           Escaped(unit.Explanation.NetworkPages.join(QStringLiteral(", ")))};
         if (site.ProbeResultsGiven)
             cells << Escaped(Verdict(unit, true));
         html += Row(cells);
@@ -97,8 +98,8 @@ QString UnitHtml(const TRecordSite& site, const TRecordUnit& unit, size_t number
     QString html = QStringLiteral("<h2>Unit %1 of %2: %3</h2>").arg(number).arg(count).arg(Escaped(unit.Folder));
     html += kTable;
     html += Row({QStringLiteral("Charge box identity"), Escaped(unit.ChargeBoxId)});
-    html += Row({QStringLiteral("SHA-256 of the file"), QStringLiteral("<tt>") + QString::fromLatin1(unit.Sha256)
-                     + QStringLiteral("</tt>")});
+    html += Row({QStringLiteral("SHA-256 of the file"),
+                 QStringLiteral("<tt>") + QString::fromLatin1(unit.Sha256) + QStringLiteral("</tt>")});
     if (site.ProbeResultsGiven) {
         html += Row({QStringLiteral("Probe outcome"), Escaped(Verdict(unit, true))});
         if (!unit.Probe.Time.isEmpty())
@@ -217,10 +218,10 @@ bool WriteCommissioningRecord(const QString& path, const TRecordSite& site, cons
         QPdfWriter writer(&file);
         writer.setResolution(kResolution);
         writer.setCreator(site.Program);
-        writer.setTitle(QStringLiteral("Commissioning record") + (site.Name.isEmpty() ? QString() : QStringLiteral(": ") + site.Name));
+        writer.setTitle(QStringLiteral("Commissioning record")
+                        + (site.Name.isEmpty() ? QString() : QStringLiteral(": ") + site.Name));
         writer.setPageLayout(QPageLayout(QPageSize(site.Letter ? QPageSize::Letter : QPageSize::A4),
-                                         QPageLayout::Portrait,
-                                         QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                                         QPageLayout::Portrait, QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
                                          QPageLayout::Millimeter));
         TRecordPainter painter(writer, site);
         if (!painter.Begin()) {

@@ -2,10 +2,12 @@
 """A back office for the tests of `stelvor-config probe`, on 127.0.0.1 only.
 
 It listens on a free port, prints "PORT <number>" on a line of its own, and
-answers each BootNotification as told. Everything a client does is recorded
-as JSON in the --record file, rewritten after every event: for each
-connection the request path, the subprotocols offered and the one chosen,
-and every message received. Runs until it is killed.
+answers each BootNotification as told, for every charge box alike or for
+each identity (the last segment of the path) on its own, after a delay if
+asked. Everything a client does is recorded as JSON in the --record file,
+rewritten after every event: for each connection the request path, the
+subprotocols offered and the one chosen, and every message received; and the
+most BootNotifications that awaited their answers at once. Runs until it is killed.
 """
 
 import argparse
@@ -24,6 +26,11 @@ ANSWERS = ("Accepted", "Pending", "Rejected", "garbage", "call-error", "binary",
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--answer", choices=ANSWERS, default="Accepted")
+    parser.add_argument("--answer-for", action="append", default=[], metavar="IDENTITY=ANSWER",
+                        help="this identity's answer instead of --answer")
+    parser.add_argument("--delay", type=float, default=0, help="seconds before each answer")
+    parser.add_argument("--delay-for", action="append", default=[], metavar="IDENTITY=SECONDS",
+                        help="this identity's delay instead of --delay")
     parser.add_argument("--path", default="/ocpp/", help="the endpoint prefix; any other path gets 404")
     parser.add_argument("--status", type=int, help="answer every upgrade with this HTTP status")
     parser.add_argument("--no-subprotocol", action="store_true", help="choose no subprotocol")
@@ -39,18 +46,26 @@ class Recorder:
     def __init__(self, path):
         self.path = path
         self.connections = []
+        self.waiting = 0
+        self.peak_waiting = 0
         self.write()
 
     def write(self):
         partial = self.path + ".part"
         with open(partial, "w", encoding="utf-8") as file:
-            json.dump({"connections": self.connections}, file)
+            json.dump({"connections": self.connections, "peakWaiting": self.peak_waiting}, file)
         os.replace(partial, self.path)
 
 
 async def main():
     options = parse_arguments()
     recorder = Recorder(options.record)
+    answer_for = dict(item.split("=", 1) for item in options.answer_for)
+    for given in answer_for.values():
+        if given not in ANSWERS:
+            sys.exit(f"unknown answer {given}")
+    delay_for = {identity: float(seconds) for identity, seconds in
+                 (item.split("=", 1) for item in options.delay_for)}
 
     def process_request(path, headers):
         connection = {
@@ -67,27 +82,43 @@ async def main():
             return HTTPStatus.NOT_FOUND, [], b"no endpoint here\n"
         return None
 
-    async def answer(websocket, message):
+    async def answer(websocket, message, identity):
+        kind = answer_for.get(identity, options.answer)
+        delay = delay_for.get(identity, options.delay)
+        if delay > 0:
+            recorder.waiting += 1
+            recorder.peak_waiting = max(recorder.peak_waiting, recorder.waiting)
+            recorder.write()
+            try:
+                await asyncio.sleep(delay)
+            finally:
+                recorder.waiting -= 1
         try:
             call = json.loads(message)
             message_id = call[1]
         except (ValueError, IndexError, TypeError, KeyError):
             message_id = "?"
-        if options.answer in ("Accepted", "Pending", "Rejected"):
-            payload = {"status": options.answer, "currentTime": options.server_time, "interval": options.interval}
+        if kind in ("Accepted", "Pending", "Rejected"):
+            payload = {"status": kind, "currentTime": options.server_time, "interval": options.interval}
             await websocket.send(json.dumps([3, message_id, payload]))
-        elif options.answer == "garbage":
+        elif kind == "garbage":
             await websocket.send("<html>this is not OCPP</html>")
-        elif options.answer == "call-error":
+        elif kind == "call-error":
             await websocket.send(json.dumps([4, message_id, "NotImplemented", "no BootNotification here", {}]))
-        elif options.answer == "binary":
+        elif kind == "binary":
             await websocket.send(b"\x00\x01")
-        elif options.answer == "close":
+        elif kind == "close":
             await websocket.close(1008, "unknown charge box")
 
     async def handler(websocket, path=None):
-        connection = recorder.connections[-1]
+        # Connections may overlap: this one is the first of its path that no
+        # handler has taken yet.
+        path = path if path is not None else websocket.path
+        connection = next((c for c in recorder.connections if c["path"] == path and not c.get("taken")),
+                          recorder.connections[-1])
+        connection["taken"] = True
         connection["subprotocol"] = websocket.subprotocol
+        identity = connection["path"].rstrip("/").rsplit("/", 1)[-1]
         recorder.write()
         try:
             async for message in websocket:
@@ -96,7 +127,7 @@ async def main():
                 except ValueError:
                     connection["messages"].append(message if isinstance(message, str) else repr(message))
                 recorder.write()
-                await answer(websocket, message)
+                await answer(websocket, message, identity)
         except websockets.ConnectionClosed:
             pass
 

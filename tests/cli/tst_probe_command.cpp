@@ -4,7 +4,9 @@
 
 #include "support/ToolRun.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,6 +46,12 @@ private slots:
     void refusedFiles();
     void commandLine_data();
     void commandLine();
+    void fleetOutcomesAsAlone();
+    void fleetFromBatchFolder();
+    void fleetKeepsToJobs();
+    void fleetSameIdentityBootsOnce();
+    void fleetRefused_data();
+    void fleetRefused();
 
 private:
     bool Openssl(const QStringList& arguments);
@@ -52,6 +60,10 @@ private:
     int StartBackOffice(const TServer& server);
     QJsonArray Connections() const;
     QString Write(const QString& serverUrl, const QString& more = {});
+    // A unit's file named `name`, booting as `identity`.
+    QString WriteUnit(const QString& name, const QString& identity, const QString& serverUrl);
+    // How many connections the back office has had, per request path.
+    QHash<QString, int> ConnectionsByPath() const;
     QString Cert(const QString& name) const { return m_certs.filePath(name); }
 
     QTemporaryDir m_certs;
@@ -149,6 +161,25 @@ QString TestProbeCommand::Write(const QString& serverUrl, const QString& more)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
         return {};
     return path;
+}
+
+QString TestProbeCommand::WriteUnit(const QString& name, const QString& identity, const QString& serverUrl)
+{
+    QString path = m_dir.filePath(name);
+    QFile file(path);
+    const QByteArray text = "Model Name:" + kModel.toUtf8() + "\r\nFactory default:0\r\nCharge Box ID:"
+        + identity.toUtf8() + "\r\nServer URL:" + serverUrl.toUtf8() + "\r\n";
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        return {};
+    return path;
+}
+
+QHash<QString, int> TestProbeCommand::ConnectionsByPath() const
+{
+    QHash<QString, int> counts;
+    for (const QJsonValue& connection : Connections())
+        ++counts[connection.toObject().value("path").toString()];
+    return counts;
 }
 
 void TestProbeCommand::acceptedBootsOnce()
@@ -455,6 +486,8 @@ void TestProbeCommand::commandLine_data()
     QTest::addColumn<QString>("outPart");
 
     QTest::newRow("help") << QStringList {"probe", "--help"} << 0 << "The back office sees this charge box boot once";
+    QTest::newRow("help for a fleet") << QStringList {"probe", "--help"} << 0
+                                      << "For a fleet, each back office sees each unit boot once";
     QTest::newRow("no file") << QStringList {"probe"} << 2 << "";
     QTest::newRow("zero timeout") << QStringList {"probe", "--timeout", "0", "x"} << 2 << "";
     QTest::newRow("timeout not a number") << QStringList {"probe", "--timeout", "soon", "x"} << 2 << "";
@@ -475,6 +508,223 @@ void TestProbeCommand::commandLine()
         QVERIFY2(run.out.simplified().contains(outPart), qPrintable(run.out));
     if (exitCode == 2)
         QVERIFY(!run.err.isEmpty());
+}
+
+// A fleet whose back office answers each identity its own way: every unit
+// gets the outcome it gets when probed alone, the summary counts them, and
+// each unit boots once.
+void TestProbeCommand::fleetOutcomesAsAlone()
+{
+    const int port
+        = StartBackOffice({{"--answer-for", "CB-P=Pending", "--answer-for", "CB-R=Rejected", "--answer-for",
+                            "CB-G=garbage", "--answer-for", "CB-E=call-error", "--answer-for", "CB-C=close",
+                            "--answer-for", "CB-S=silent", "--answer-for", "CB-B=binary", "--delay-for", "CB-D=0.4"},
+                           {}});
+    QVERIFY(port > 0);
+    const QString url = QStringLiteral("ws://127.0.0.1:%1/ocpp").arg(port);
+    QStringList files;
+    QStringList identities {"CB-A", "CB-D", "CB-P", "CB-R", "CB-G", "CB-E", "CB-C", "CB-S", "CB-B"};
+    for (const QString& identity : identities)
+        files << WriteUnit(identity + QStringLiteral(".cfg"), identity, url);
+    identities << "CB-W";
+    files << WriteUnit(QStringLiteral("CB-W.cfg"), QStringLiteral("CB-W"),
+                       QStringLiteral("ws://127.0.0.1:%1/csms").arg(port));
+    const QString broken = m_dir.filePath(QStringLiteral("broken.cfg"));
+    {
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("Model Name:QVXE25C5AEF\r\nCharge Box ID:CB-X\r\n");
+    }
+
+    // Alone, one by one.
+    QHash<QString, QJsonObject> alone;
+    for (const QString& file : files) {
+        const ToolRun run = RunTool({"probe", "--json", "--timeout", "1", file});
+        QVERIFY2(run.exitCode
+                     == (file.endsWith(QLatin1String("CB-A.cfg")) || file.endsWith(QLatin1String("CB-D.cfg")) ? 0 : 1),
+                 qPrintable(file + run.err));
+        alone.insert(file, QJsonDocument::fromJson(run.out.toUtf8()).object());
+    }
+    const QStringList fleet = QStringList(files) << broken;
+
+    // As a fleet, three at a time: the same outcome and words for each.
+    const QHash<QString, int> before = ConnectionsByPath();
+    const ToolRun json = RunTool(QStringList {"probe", "--json", "--timeout", "1", "--jobs", "3"} + fleet);
+    QCOMPARE(json.exitCode, 1);
+    const QJsonArray units = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    QCOMPARE(units.size(), fleet.size());
+    for (int i = 0; i < files.size(); ++i) {
+        const QJsonObject unit = units.at(i).toObject();
+        const QJsonObject single = alone.value(files.at(i));
+        QCOMPARE(unit.value("file").toString(), files.at(i));
+        QCOMPARE(unit.value("outcome").toString(), single.value("outcome").toString());
+        QCOMPARE(unit.value("online"), single.value("online"));
+        QCOMPARE(unit.value("chargeBoxId").toString(), identities.at(i));
+        QCOMPARE(unit.value("message").toString().section('\n', 0, 0),
+                 single.value("message").toString().section('\n', 0, 0));
+    }
+    QCOMPARE(units.last().toObject().value("outcome").toString(), QStringLiteral("not-probed"));
+    QVERIFY2(json.err.contains(broken + QStringLiteral(":1: error: the file has no \"Factory default:\" line")),
+             qPrintable(json.err));
+    // Each back office saw each unit boot once.
+    const QHash<QString, int> after = ConnectionsByPath();
+    for (const QString& identity : identities) {
+        const QString path = (identity == QLatin1String("CB-W") ? "/csms/" : "/ocpp/") + identity;
+        QVERIFY2(after.value(path) - before.value(path) == 1, qPrintable(path));
+    }
+
+    // In words: a line for each unit not accepted, a count per outcome; and
+    // the results as CSV, with the digest of each file's bytes.
+    const QString results = m_dir.filePath(QStringLiteral("results.csv"));
+    const ToolRun words = RunTool(QStringList {"probe", "--timeout", "1", "--jobs", "4", "--out", results} + fleet);
+    QCOMPARE(words.exitCode, 1);
+    const QStringList lines = words.outLines();
+    QCOMPARE(lines.size(), 10);
+    QCOMPARE(lines.at(0),
+             files.at(2)
+                 + QStringLiteral(": \"CB-P\": Pending: the back office is reachable but has "
+                                  "not accepted charge box \"CB-P\" yet; ask its operator to "
+                                  "accept this identity."));
+    QCOMPARE(lines.at(5),
+             files.at(7)
+                 + QStringLiteral(": \"CB-S\": Timed out: the back office took the connection but "
+                                  "did not answer the BootNotification within 1 s."));
+    QCOMPARE(lines.at(7),
+             files.at(9)
+                 + QStringLiteral(": \"CB-W\": HTTP 404 (Not Found) on the WebSocket upgrade: no "
+                                  "endpoint at this path; check the path of the server URL and "
+                                  "the charge box identity."));
+    QCOMPARE(lines.at(8), broken + QStringLiteral(": not probed: the file has errors."));
+    QCOMPARE(lines.at(9),
+             QStringLiteral("11 units: 2 accepted, 1 pending, 1 rejected, 3 not OCPP answer, 1 closed, "
+                            "1 timed out, 1 HTTP status, 1 not probed."));
+
+    QFile csv(results);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 12);
+    QCOMPARE(rows.at(0), QStringLiteral("Unit,Identity,Endpoint,Outcome,Time,SHA-256"));
+    for (int i = 0; i < fleet.size(); ++i) {
+        const QStringList cells = rows.at(i + 1).split(',');
+        QCOMPARE(cells.size(), 6);
+        QCOMPARE(cells.at(0), fleet.at(i));
+        QFile file(fleet.at(i));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(cells.at(5),
+                 QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()));
+        if (i < files.size()) {
+            QCOMPARE(cells.at(1), identities.at(i));
+            QCOMPARE(cells.at(3), alone.value(files.at(i)).value("outcome").toString());
+            QVERIFY(QDateTime::fromString(cells.at(4), Qt::ISODate).isValid());
+        } else {
+            QCOMPARE(cells.at(3), QStringLiteral("not-probed"));
+        }
+    }
+}
+
+// A folder that batch wrote: its units in the order of its report, and exit
+// 0 when all are accepted.
+void TestProbeCommand::fleetFromBatchFolder()
+{
+    const int port = StartBackOffice(TServer {QStringList {"--delay", "0.2"}, {}});
+    QVERIFY(port > 0);
+    const QString site = m_dir.filePath(QStringLiteral("site.cfg"));
+    const QString table = m_dir.filePath(QStringLiteral("units.csv"));
+    {
+        QFile file(site);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("Model Name:QVXE25C5AEF\r\nFactory default:0\r\nBack Office:2\r\nServer "
+                                  "URL:ws://127.0.0.1:%1/ocpp\r\n")
+                       .arg(port)
+                       .toUtf8());
+        QFile units(table);
+        QVERIFY(units.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        units.write("Charge Box ID\r\nZ-3\r\nA-1\r\nM-2\r\n");
+    }
+    const QString depot = m_dir.filePath(QStringLiteral("depot"));
+    const ToolRun batch = RunTool({"batch", "--template", site, table, "--out", depot, "--force"});
+    QVERIFY2(batch.exitCode == 0, qPrintable(batch.err));
+
+    const QString results = m_dir.filePath(QStringLiteral("depot-results.csv"));
+    const ToolRun run = RunTool({"probe", "--out", results, depot});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QCOMPARE(run.out, QStringLiteral("3 units: 3 accepted.\n"));
+    QCOMPARE(run.err, QString());
+    QFile csv(results);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 4);
+    const QStringList order {"Z-3", "A-1", "M-2"};
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(rows.at(i + 1).startsWith(depot + '/' + order.at(i) + ',' + order.at(i) + ','),
+                 qPrintable(rows.at(i + 1)));
+        QVERIFY(rows.at(i + 1).contains(QStringLiteral(",accepted,")));
+    }
+}
+
+// --jobs bounds the boots under way at once, and they do run side by side.
+void TestProbeCommand::fleetKeepsToJobs()
+{
+    const int port = StartBackOffice(TServer {QStringList {"--delay", "0.5"}, {}});
+    QVERIFY(port > 0);
+    const QString url = QStringLiteral("ws://127.0.0.1:%1/ocpp").arg(port);
+    QStringList files;
+    for (int i = 0; i < 12; ++i)
+        files << WriteUnit(QStringLiteral("jobs-%1.cfg").arg(i), QStringLiteral("J-%1").arg(i), url);
+    const ToolRun run = RunTool(QStringList {"probe", "--jobs", "4"} + files);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("12 units: 12 accepted.\n"));
+    QFile record(m_dir.filePath("record.json"));
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QCOMPARE(QJsonDocument::fromJson(record.readAll()).object().value("peakWaiting").toInt(), 4);
+}
+
+// Two files with one identity at one server would push each other off the
+// back office: it boots once, both get its outcome, and a warning says so.
+void TestProbeCommand::fleetSameIdentityBootsOnce()
+{
+    const int port = StartBackOffice({});
+    QVERIFY(port > 0);
+    const QString url = QStringLiteral("ws://127.0.0.1:%1/ocpp").arg(port);
+    const QString first = WriteUnit(QStringLiteral("first.cfg"), QStringLiteral("CB-7"), url);
+    const QString second = WriteUnit(QStringLiteral("second.cfg"), QStringLiteral("CB-7"), url);
+    const ToolRun run = RunTool({"probe", first, second});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("2 units: 2 accepted.\n"));
+    QCOMPARE(
+        run.errLines(),
+        QStringList {
+            second + QStringLiteral(":3: warning: charge box \"CB-7\" at this server is also in ") + first
+            + QStringLiteral(
+                "; two chargers with one identity push each other off the back office (it is booted once for both)")});
+    QCOMPARE(Connections().size(), 1);
+}
+
+void TestProbeCommand::fleetRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // %1 the test's folder
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("errPart");
+
+    QTest::newRow("no jobs") << QStringList {"probe", "--jobs", "0", "a", "b"} << 2 << "--jobs";
+    QTest::newRow("too many jobs") << QStringList {"probe", "--jobs", "100000", "a", "b"} << 2 << "--jobs";
+    QTest::newRow("a folder batch did not write")
+        << QStringList {"probe", "%1"} << 1 << "a folder, but not one that batch wrote";
+}
+
+void TestProbeCommand::fleetRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, errPart);
+
+    QTemporaryDir empty;
+    for (QString& argument : arguments)
+        argument.replace(QStringLiteral("%1"), empty.path());
+    const ToolRun run = RunTool(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(errPart), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
 }
 
 QTEST_GUILESS_MAIN(TestProbeCommand)
