@@ -1,0 +1,213 @@
+// stelvor-config record as a process: the PDF read back as text with
+// poppler's pdftotext, as a site owner's search or copy would read it.
+
+#include "support/ToolRun.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kWifi = "Model Name:QVXE25C5AWF\r\nFactory default:0\r\nSSID:Depot\r\nPassword:Geheim-4711\r\n"
+                         "Charge Box ID:CB-1\r\nServer URL:wss://depot:Url-Secret-99@cs.example.com/ocpp\r\n";
+const QByteArray kEthernet = "Model Name:QVXE25C5AEF\r\nFactory default:0\r\nCharge Box ID:CB-2\r\n"
+                             "Server URL:wss://cs.example.com/ocpp\r\n";
+const QByteArray kFactory = "Model Name:QVXG25D3BEM\r\nFactory default:1\r\n";
+
+QString Digest(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+class TestRecordCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void siteAndUnitPages();
+    void batchFolderInReportOrder();
+    void paper_data();
+    void paper();
+    void refused_data();
+    void refused();
+
+private:
+    QString Write(const QString& name, const QByteArray& bytes);
+    // The PDF's text, pages split at form feeds; empty when it is no PDF.
+    QStringList Pages(const QString& pdf);
+    QString Run(const QString& program, const QStringList& arguments);
+
+    QTemporaryDir m_dir;
+};
+
+void TestRecordCommand::initTestCase() { QVERIFY(m_dir.isValid()); }
+
+QString TestRecordCommand::Write(const QString& name, const QByteArray& bytes)
+{
+    const QString path = m_dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+QString TestRecordCommand::Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        qWarning().noquote() << program << arguments.join(' ') << process.readAllStandardError();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QStringList TestRecordCommand::Pages(const QString& pdf)
+{
+    QStringList pages = Run(QStringLiteral("pdftotext"), {"-layout", pdf, "-"}).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+void TestRecordCommand::siteAndUnitPages()
+{
+    // Named as the technician types them, from the folder they are in.
+    const QString wifi = QStringLiteral("wifi.cfg");
+    const QString ethernet = QStringLiteral("ethernet.cfg");
+    const QString factory = QStringLiteral("factory.cfg");
+    QVERIFY(!Write(wifi, kWifi).isEmpty() && !Write(ethernet, kEthernet).isEmpty() && !Write(factory, kFactory).isEmpty());
+    // The probe's results: the Wi-Fi unit as it is now; the Ethernet unit
+    // with bytes it no longer has; the third not probed.
+    const QString results = Write(QStringLiteral("results.csv"),
+                                  "Unit,Identity,Endpoint,Outcome,Time,SHA-256\r\n" + wifi.toUtf8()
+                                      + ",CB-1,wss://cs.example.com/ocpp/CB-1,accepted,2026-05-04T10:11:12Z,"
+                                      + Digest(kWifi).toLatin1() + "\r\n" + ethernet.toUtf8()
+                                      + ",CB-2,wss://cs.example.com/ocpp/CB-2,accepted,2026-05-04T10:11:13Z,"
+                                      + Digest("an earlier file").toLatin1() + "\r\n");
+    const QString pdf = m_dir.filePath(QStringLiteral("record.pdf"));
+    const ToolRun run = RunTool({"record", wifi, ethernet, factory, "--out", pdf, "--probe-results", results, "--site",
+                                 "Depot Nord & Söhne", "--technician", "A. Técnico"},
+                                m_dir.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.err, QString());
+
+    const QStringList pages = Pages(pdf);
+    QCOMPARE(pages.size(), 4);
+    const QString site = pages.at(0).simplified();
+    for (const QString& part : {"Commissioning record", "Site Depot Nord & Söhne", "Technician A. Técnico", "Units 3",
+                                "1 wifi.cfg QVXE25C5AWF CB-1 Ethernet, Wi-Fi accepted",
+                                "2 ethernet.cfg QVXE25C5AEF CB-2 Ethernet no verdict: the file has changed since it "
+                                "was probed",
+                                "3 factory.cfg QVXG25D3BEM"})
+        QVERIFY2(site.contains(QString::fromUtf8(part.toUtf8())), qPrintable(site));
+
+    const QStringList names {wifi, ethernet, factory};
+    const QList<QByteArray> bytes {kWifi, kEthernet, kFactory};
+    for (int i = 0; i < 3; ++i) {
+        const QString page = pages.at(i + 1).simplified();
+        QVERIFY2(page.startsWith(QStringLiteral("Unit %1 of 3: ").arg(i + 1) + names.at(i)), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("SHA-256 of the file ") + Digest(bytes.at(i))), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("Date of installation")), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("Name and signature")), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("stelvor-config ")), qPrintable(page));
+        QVERIFY2(page.endsWith(QStringLiteral("Page %1").arg(i + 2)), qPrintable(page));
+    }
+    // The model name position by position, and each setting as show says it.
+    const QString first = pages.at(1).simplified();
+    for (const QString& part : {"Model name: QVXE25C5AWF", "10 W network option: network pages: Ethernet, Wi-Fi",
+                                "8 5 cable length: 5 m", "SSID Depot", "Password ********",
+                                "Server URL wss://depot:********@cs.example.com/ocpp", "Probe outcome accepted",
+                                "Probed at 2026-05-04T10:11:12Z"})
+        QVERIFY2(first.contains(part), qPrintable(first));
+    QVERIFY2(pages.at(2).simplified().contains("Probe outcome no verdict: the file has changed since it was probed"),
+             qPrintable(pages.at(2)));
+    QVERIFY2(pages.at(3).simplified().contains("Probe outcome not probed"), qPrintable(pages.at(3)));
+
+    // No password anywhere, also not in the PDF's bytes.
+    const QString all = pages.join(QString());
+    QVERIFY(!all.contains(QStringLiteral("Geheim-4711")));
+    QVERIFY(!all.contains(QStringLiteral("Url-Secret-99")));
+    QFile raw(pdf);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray pdfBytes = raw.readAll();
+    QVERIFY(!pdfBytes.contains("Geheim-4711") && !pdfBytes.contains("Url-Secret-99"));
+}
+
+void TestRecordCommand::batchFolderInReportOrder()
+{
+    const QString depot = QStringLiteral("depot");
+    Write(QStringLiteral("depot/Z-9/TavikEVSEConfig"), kEthernet);
+    Write(QStringLiteral("depot/A-1/TavikEVSEConfig"), kWifi);
+    Write(QStringLiteral("depot/report.csv"), "Folder,Model Name,Network pages,Settings written,SHA-256\r\n"
+                                             "Z-9,QVXE25C5AEF,Ethernet,4,x\r\nA-1,QVXE25C5AWF,\"Ethernet, Wi-Fi\",6,y\r\n");
+    const QString pdf = m_dir.filePath(QStringLiteral("depot.pdf"));
+    const ToolRun run = RunTool({"record", depot, "--out", pdf}, m_dir.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QStringList pages = Pages(pdf);
+    QCOMPARE(pages.size(), 3);
+    QVERIFY2(pages.at(1).simplified().startsWith("Unit 1 of 2: " + depot + "/Z-9"), qPrintable(pages.at(1)));
+    QVERIFY2(pages.at(2).simplified().startsWith("Unit 2 of 2: " + depot + "/A-1"), qPrintable(pages.at(2)));
+    // Without probe results there is no verdict column.
+    QVERIFY(!pages.at(0).contains(QStringLiteral("Probe outcome")));
+}
+
+void TestRecordCommand::paper_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("A4 by default") << QStringList() << "595 x 842 pts (A4)";
+    QTest::newRow("letter") << QStringList {"--paper", "letter"} << "612 x 792 pts (letter)";
+}
+
+void TestRecordCommand::paper()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, size);
+    const QString pdf = m_dir.filePath(QStringLiteral("paper.pdf"));
+    const ToolRun run = RunTool(QStringList {"record", Write(QStringLiteral("one.cfg"), kEthernet), "--out", pdf} + arguments);
+    QCOMPARE(run.exitCode, 0);
+    const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(size), qPrintable(info));
+}
+
+void TestRecordCommand::refused_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // %1 a good file, %2 a file with errors, %3 the PDF
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("errPart");
+
+    QTest::newRow("a file with errors") << QStringList {"record", "%1", "%2", "--out", "%3"} << 1
+                                        << "error: the file has no \"Factory default:\" line";
+    QTest::newRow("results that are not the probe's")
+        << QStringList {"record", "%1", "--out", "%3", "--probe-results", "%1"} << 1 << "not one that 'probe --out' wrote";
+    QTest::newRow("no output") << QStringList {"record", "%1"} << 2 << "--out";
+    QTest::newRow("unknown paper") << QStringList {"record", "%1", "--out", "%3", "--paper", "a5"} << 2 << "--paper";
+}
+
+void TestRecordCommand::refused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, errPart);
+
+    const QString good = Write(QStringLiteral("good.cfg"), kEthernet);
+    const QString bad = Write(QStringLiteral("bad.cfg"), "Model Name:QVXE25C5AEF\r\nCharge Box ID:CB-3\r\n");
+    // A record from before stays as it was.
+    const QString pdf = Write(QStringLiteral("kept.pdf"), "an earlier record");
+    for (QString& argument : arguments)
+        argument = argument.replace("%1", good).replace("%2", bad).replace("%3", pdf);
+    const ToolRun run = RunTool(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(errPart), qPrintable(run.err));
+    QFile kept(pdf);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("an earlier record"));
+}
+
+QTEST_GUILESS_MAIN(TestRecordCommand)
+#include "tst_record_command.moc"
