@@ -80,15 +80,16 @@ void TestRecordCommand::siteAndUnitPages()
     const QString wifi = QStringLiteral("wifi.cfg");
     const QString ethernet = QStringLiteral("ethernet.cfg");
     const QString factory = QStringLiteral("factory.cfg");
-    QVERIFY(!Write(wifi, kWifi).isEmpty() && !Write(ethernet, kEthernet).isEmpty() && !Write(factory, kFactory).isEmpty());
+    QVERIFY(!Write(wifi, kWifi).isEmpty() && !Write(ethernet, kEthernet).isEmpty()
+            && !Write(factory, kFactory).isEmpty());
     // The probe's results: the Wi-Fi unit as it is now; the Ethernet unit
     // with bytes it no longer has; the third not probed.
-    const QString results = Write(QStringLiteral("results.csv"),
-                                  "Unit,Identity,Endpoint,Outcome,Time,SHA-256\r\n" + wifi.toUtf8()
-                                      + ",CB-1,wss://cs.example.com/ocpp/CB-1,accepted,2026-05-04T10:11:12Z,"
-                                      + Digest(kWifi).toLatin1() + "\r\n" + ethernet.toUtf8()
-                                      + ",CB-2,wss://cs.example.com/ocpp/CB-2,accepted,2026-05-04T10:11:13Z,"
-                                      + Digest("an earlier file").toLatin1() + "\r\n");
+    const QString results
+        = Write(QStringLiteral("results.csv"),
+                "Unit,Identity,Endpoint,Outcome,Time,SHA-256\r\n" + wifi.toUtf8()
+                    + ",CB-1,wss://cs.example.com/ocpp/CB-1,accepted,2026-05-04T10:11:12Z," + Digest(kWifi).toLatin1()
+                    + "\r\n" + ethernet.toUtf8() + ",CB-2,wss://cs.example.com/ocpp/CB-2,accepted,2026-05-04T10:11:13Z,"
+                    + Digest("an earlier file").toLatin1() + "\r\n");
     const QString pdf = m_dir.filePath(QStringLiteral("record.pdf"));
     const ToolRun run = RunTool({"record", wifi, ethernet, factory, "--out", pdf, "--probe-results", results, "--site",
                                  "Depot Nord & Söhne", "--technician", "A. Técnico"},
@@ -119,10 +120,10 @@ void TestRecordCommand::siteAndUnitPages()
     }
     // The model name position by position, and each setting as show says it.
     const QString first = pages.at(1).simplified();
-    for (const QString& part : {"Model name: QVXE25C5AWF", "10 W network option: network pages: Ethernet, Wi-Fi",
-                                "8 5 cable length: 5 m", "SSID Depot", "Password ********",
-                                "Server URL wss://depot:********@cs.example.com/ocpp", "Probe outcome accepted",
-                                "Probed at 2026-05-04T10:11:12Z"})
+    for (const QString& part :
+         {"Model name: QVXE25C5AWF", "10 W network option: network pages: Ethernet, Wi-Fi", "8 5 cable length: 5 m",
+          "SSID Depot", "Password ********", "Server URL wss://depot:********@cs.example.com/ocpp",
+          "Probe outcome accepted", "Probed at 2026-05-04T10:11:12Z"})
         QVERIFY2(first.contains(part), qPrintable(first));
     QVERIFY2(pages.at(2).simplified().contains("Probe outcome no verdict: the file has changed since it was probed"),
              qPrintable(pages.at(2)));
@@ -143,8 +144,9 @@ void TestRecordCommand::batchFolderInReportOrder()
     const QString depot = QStringLiteral("depot");
     Write(QStringLiteral("depot/Z-9/TavikEVSEConfig"), kEthernet);
     Write(QStringLiteral("depot/A-1/TavikEVSEConfig"), kWifi);
-    Write(QStringLiteral("depot/report.csv"), "Folder,Model Name,Network pages,Settings written,SHA-256\r\n"
-                                             "Z-9,QVXE25C5AEF,Ethernet,4,x\r\nA-1,QVXE25C5AWF,\"Ethernet, Wi-Fi\",6,y\r\n");
+    Write(QStringLiteral("depot/report.csv"),
+          "Folder,Model Name,Network pages,Settings written,SHA-256\r\n"
+          "Z-9,QVXE25C5AEF,Ethernet,4,x\r\nA-1,QVXE25C5AWF,\"Ethernet, Wi-Fi\",6,y\r\n");
     const QString pdf = m_dir.filePath(QStringLiteral("depot.pdf"));
     const ToolRun run = RunTool({"record", depot, "--out", pdf}, m_dir.path());
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -169,7 +171,8 @@ void TestRecordCommand::paper()
     QFETCH(QStringList, arguments);
     QFETCH(QString, size);
     const QString pdf = m_dir.filePath(QStringLiteral("paper.pdf"));
-    const ToolRun run = RunTool(QStringList {"record", Write(QStringLiteral("one.cfg"), kEthernet), "--out", pdf} + arguments);
+    const ToolRun run
+        = RunTool(QStringList {"record", Write(QStringLiteral("one.cfg"), kEthernet), "--out", pdf} + arguments);
     QCOMPARE(run.exitCode, 0);
     const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(size), qPrintable(info));
@@ -184,7 +187,8 @@ void TestRecordCommand::refused_data()
     QTest::newRow("a file with errors") << QStringList {"record", "%1", "%2", "--out", "%3"} << 1
                                         << "error: the file has no \"Factory default:\" line";
     QTest::newRow("results that are not the probe's")
-        << QStringList {"record", "%1", "--out", "%3", "--probe-results", "%1"} << 1 << "not one that 'probe --out' wrote";
+        << QStringList {"record", "%1", "--out", "%3", "--probe-results", "%1"} << 1
+        << "not one that 'probe --out' wrote";
     QTest::newRow("no output") << QStringList {"record", "%1"} << 2 << "--out";
     QTest::newRow("unknown paper") << QStringList {"record", "%1", "--out", "%3", "--paper", "a5"} << 2 << "--paper";
 }
