@@ -3,26 +3,25 @@
 and writes the results as a section of their own in the performance notes.
 
 Usage: fleet.py BUILD_DIR OUTPUT.md
-  BUILD_DIR holds src/stelvor-config (Release).
+  BUILD_DIR holds src/stelvor-config and bench/fleet-back-office (Release).
   FLEET_UNITS (environment): units in the fleet (1000).
   FLEET_JOBS: probes at once (50).
   FLEET_DELAY_MS: the back office's delay before each answer (100).
   FLEET_RUNS: runs of the fleet probe (3).
   RECORD_SIZES: the unit counts of the record ("100,1000").
 
-The back office is the benchmark's own (this script, run with --serve, on
-Debian's python3-websockets): it answers each BootNotification after the
-delay, accepting every unit but every tenth, which it rejects, so that the
-fleet's outcomes can be told apart from probing each unit alone. The ideal
+The back office is the benchmark's own (bench/fleet_back_office.cpp, Qt
+WebSockets, so that its handshakes cost little beside the probe's): it
+answers each BootNotification after the delay, accepting every unit but
+every tenth, which it rejects, so that the fleet's outcomes can be told apart
+from probing each unit alone. The ideal
 time of a fleet is units / jobs x delay: every place busy waiting for an
 answer all the time. Peak memory is the maximum resident set (GNU time);
 the memory per concurrent connection is the fleet's peak at --jobs N less
 its peak at --jobs 1, over N - 1.
 """
 
-import asyncio
 import csv
-import json
 import os
 import shutil
 import statistics
@@ -35,7 +34,6 @@ BEGIN = "<!-- fleet benchmark: written by bench/fleet.py -->"
 END = "<!-- end of fleet benchmark -->"
 
 RATIO_GOAL = 1.25
-SYSTEM_PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
 
 UNIT = (
     "Model Name:{model}\r\n"
@@ -53,29 +51,6 @@ UNIT = (
     "Charge Box ID:{identity}\r\n"
     "Server URL:ws://127.0.0.1:{port}/ocpp\r\n"
 )
-
-
-def serve(delay):
-    import websockets
-
-    async def handler(websocket, path=None):
-        identity = (path or websocket.path).rstrip("/").rsplit("/", 1)[-1]
-        try:
-            async for message in websocket:
-                call = json.loads(message)
-                await asyncio.sleep(delay)
-                status = "Rejected" if identity.endswith("0") else "Accepted"
-                await websocket.send(json.dumps(
-                    [3, call[1], {"status": status, "currentTime": "2020-01-01T00:00:00Z", "interval": 300}]))
-        except websockets.ConnectionClosed:
-            pass
-
-    async def main():
-        async with websockets.serve(handler, "127.0.0.1", 0, subprotocols=["ocpp1.6"], backlog=1024) as server:
-            print(f"PORT {server.sockets[0].getsockname()[1]}", flush=True)
-            await asyncio.Future()
-
-    asyncio.run(main())
 
 
 def run(argv, ok=(0, 1)):
@@ -105,14 +80,11 @@ def outcomes(results_csv):
         return {row["Unit"]: row["Outcome"] for row in csv.DictReader(f)}
 
 
-def measure_fleet(tool, work, units, jobs, delay_ms, runs):
-    server = subprocess.Popen([SYSTEM_PYTHON, __file__, "--serve", str(delay_ms / 1000)], stdout=subprocess.PIPE,
-                              text=True)
+def measure_fleet(tool, back_office, work, units, jobs, delay_ms, runs):
+    server = subprocess.Popen([back_office, str(delay_ms)], stdout=subprocess.PIPE, text=True)
     try:
         port = int(server.stdout.readline().split()[1])
         files = write_units(os.path.join(work, "fleet"), units, port)
-        # Arguments through a file list would be nicer; a thousand paths fit
-        # on a command line.
         results = os.path.join(work, "results.csv")
         walls, peaks = [], []
         for _ in range(runs):
@@ -158,6 +130,7 @@ def section(fleet, records):
     ratio = fleet["wall"] / ideal
     per_connection = (fleet["peak_kib"] - fleet["single_kib"]) * 1024 / (fleet["jobs"] - 1)
     add("`bench/fleet.py` (run by `bench/run.sh`, Release build) starts a loopback back office of its own")
+    add("(`bench/fleet_back_office.cpp`, Qt WebSockets)")
     add(f"that answers each BootNotification after {fleet['delay_ms']} ms (accepting every unit but every tenth,")
     add(f"which it rejects), writes {fleet['units']:,} unit files naming it, and times the whole `probe` process")
     add(f"with `--jobs {fleet['jobs']}` (median of {fleet['runs']} runs). The ideal is units / jobs × delay = "
@@ -177,9 +150,12 @@ def section(fleet, records):
     add(f"- Outcomes: {fleet['accepted']:,} accepted and {fleet['rejected']:,} rejected, as the back office answers; "
         f"{fleet['same']} of a sample of {fleet['sample']} units probed alone got the fleet's outcome.")
     add("")
-    add("The time above the ideal is the program's start, reading and checking the files, and each")
-    add("connection's handshake and close on both sides of the loopback; the benchmark's back office")
-    add("(Python, one thread) shares the machine's two cores with the probe.")
+    add("The time above the ideal is the program's start (about 0.07 s), reading and checking the files,")
+    add("and each round's handshakes: places free up together and fifty connections are opened at once,")
+    add("their upgrades handled one after another by the probe and by the back office, which shares the")
+    add("machine's two cores with it. A place is free as soon as its outcome is known; the polite close")
+    add("that follows does not hold it. A back office written in Python (websockets, one thread) made the")
+    add("ratio about 1.4: its own handshakes, some 0.8 ms each, were then most of the excess.")
     add("")
     base = records[0]
     add(f"`record` of the same kind of units, whole process, one run each; the start is a record of one unit "
@@ -206,11 +182,9 @@ def section(fleet, records):
 
 
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--serve":
-        serve(float(sys.argv[2]))
-        return
     build, output = sys.argv[1], sys.argv[2]
     tool = os.path.join(build, "src", "stelvor-config")
+    back_office = os.path.join(build, "bench", "fleet-back-office")
     units = int(os.environ.get("FLEET_UNITS", "1000"))
     jobs = int(os.environ.get("FLEET_JOBS", "50"))
     delay_ms = int(os.environ.get("FLEET_DELAY_MS", "100"))
@@ -221,7 +195,7 @@ def main():
     os.makedirs(work)
 
     print(f"probe: {units:,} units, --jobs {jobs}, delay {delay_ms} ms ...", flush=True)
-    fleet = measure_fleet(tool, work, units, jobs, delay_ms, runs)
+    fleet = measure_fleet(tool, back_office, work, units, jobs, delay_ms, runs)
     print(f"  {fleet['wall']:.2f} s (ideal {units / jobs * delay_ms / 1000:.2f} s), peak "
           f"{fleet['peak_kib'] / 1024:.1f} MiB, --jobs 1 peak {fleet['single_kib'] / 1024:.1f} MiB, "
           f"{fleet['same']}/{fleet['sample']} as alone", flush=True)

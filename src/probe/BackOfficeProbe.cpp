@@ -150,6 +150,7 @@ void TBackOfficeProbe::Finish(TProbeResult result)
     result.Stage = FStage;
     FResult = std::move(result);
     FTimer.stop();
+    emit OutcomeKnown();
     if (FSocket.state() == QAbstractSocket::ConnectedState) {
         FTimer.start(kCloseGraceMs);
         FSocket.close();

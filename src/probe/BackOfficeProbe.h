@@ -29,6 +29,10 @@ public:
     const TProbeResult& Result() const { return FResult; }
 
 signals:
+    // The outcome is known (Result() holds it); the connection may still be
+    // closing.
+    void OutcomeKnown();
+    // The connection is closed too.
     void Finished();
 
 private:

@@ -27,28 +27,40 @@ void TProbeFleet::Start()
 
 void TProbeFleet::StartNext()
 {
-    while (FRunning < FJobs && FNext < FRequests.size()) {
+    // Connections still closing count as well, up to as many again, so that
+    // a server slow to close cannot pile up sockets.
+    while (FRunning < FJobs && FOpen < 2 * FJobs && FNext < FRequests.size()) {
         const size_t index = FNext++;
         auto* probe = new TBackOfficeProbe(std::move(FRequests[index]), this);
         // The request is the probe's now; only its place is kept.
         FRequests[index] = TProbeRequest();
-        connect(probe, &TBackOfficeProbe::Finished, this, [this, index, probe] { ProbeFinished(index, probe); });
+        connect(probe, &TBackOfficeProbe::OutcomeKnown, this, [this, index, probe] { OutcomeKnown(index, probe); });
+        connect(probe, &TBackOfficeProbe::Finished, this, [this, probe] { Closed(probe); });
         ++FRunning;
+        ++FOpen;
         FPeakRunning = std::max(FPeakRunning, FRunning);
         probe->Start();
     }
 }
 
-void TProbeFleet::ProbeFinished(size_t index, TBackOfficeProbe* probe)
+void TProbeFleet::OutcomeKnown(size_t index, TBackOfficeProbe* probe)
 {
     FResults[index] = probe->Result();
     FTimes[index] = QDateTime::currentDateTimeUtc();
-    // Deleted later: its socket is still in the middle of telling its end.
-    probe->deleteLater();
+    // Its place is free once the outcome is known: the polite close that
+    // follows waits on the server, not on this probe.
     --FRunning;
     ++FDone;
     emit Progress(FDone, int(FResults.size()));
-    if (size_t(FDone) == FResults.size()) {
+    StartNext();
+}
+
+void TProbeFleet::Closed(TBackOfficeProbe* probe)
+{
+    // Deleted later: its socket is still in the middle of telling its end.
+    probe->deleteLater();
+    --FOpen;
+    if (size_t(FDone) == FResults.size() && FOpen == 0) {
         emit Finished();
         return;
     }

@@ -20,8 +20,8 @@ public:
     TProbeFleet(std::vector<TProbeRequest> requests, int jobs, QObject* parent = nullptr);
     ~TProbeFleet() override;
 
-    // Starts the first probes; Progress follows each one's end, Finished the
-    // last, from the event loop.
+    // Starts the first probes; Progress follows each outcome, Finished the
+    // last connection's close, from the event loop.
     void Start();
 
     const std::vector<TProbeResult>& Results() const { return FResults; }
@@ -36,14 +36,16 @@ signals:
 
 private:
     void StartNext();
-    void ProbeFinished(size_t index, TBackOfficeProbe* probe);
+    void OutcomeKnown(size_t index, TBackOfficeProbe* probe);
+    void Closed(TBackOfficeProbe* probe);
 
     std::vector<TProbeRequest> FRequests;
     std::vector<TProbeResult> FResults;
     std::vector<QDateTime> FTimes;
     int FJobs = 1;
     size_t FNext = 0;
-    int FRunning = 0;
+    int FRunning = 0; // probes whose outcome is not known yet
+    int FOpen = 0; // probes whose connection is not closed yet
     int FPeakRunning = 0;
     int FDone = 0;
 };

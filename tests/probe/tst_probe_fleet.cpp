@@ -55,11 +55,10 @@ private:
                                  const bool odd = identity.back().digitValue() % 2 == 1;
                                  QTimer::singleShot(DelayMs, socket, [this, socket, id, odd] {
                                      --Waiting;
-                                     const QJsonArray answer {
-                                         3, id,
-                                         QJsonObject {{"status", odd ? "Rejected" : "Accepted"},
-                                                      {"currentTime", "2020-01-01T00:00:00Z"},
-                                                      {"interval", 300}}};
+                                     const QJsonArray answer {3, id,
+                                                              QJsonObject {{"status", odd ? "Rejected" : "Accepted"},
+                                                                           {"currentTime", "2020-01-01T00:00:00Z"},
+                                                                           {"interval", 300}}};
                                      socket->sendTextMessage(
                                          QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)));
                                  });
@@ -87,14 +86,13 @@ void TestProbeFleet::eachInItsPlace()
     QVERIFY(backOffice.Listen());
     std::vector<TProbeRequest> requests;
     for (int i = 0; i < 10; ++i)
-        requests.push_back({QUrl(backOffice.Url(QStringLiteral("CB-%1").arg(i))), QStringLiteral("QVXE25C5AEF"), 5000,
-                            {}});
+        requests.push_back(
+            {QUrl(backOffice.Url(QStringLiteral("CB-%1").arg(i))), QStringLiteral("QVXE25C5AEF"), 5000, {}});
     int told = 0;
-    const std::vector<TProbeResult> results
-        = RunProbeFleet(std::move(requests), 3, [&told](int done, int total) {
-              QCOMPARE(total, 10);
-              QCOMPARE(done, ++told);
-          });
+    const std::vector<TProbeResult> results = RunProbeFleet(std::move(requests), 3, [&told](int done, int total) {
+        QCOMPARE(total, 10);
+        QCOMPARE(done, ++told);
+    });
     QCOMPARE(told, 10);
     QCOMPARE(int(results.size()), 10);
     for (int i = 0; i < 10; ++i)
@@ -112,8 +110,8 @@ void TestProbeFleet::slowOneHoldsUpNobody()
     std::vector<TProbeRequest> requests;
     requests.push_back({QUrl(backOffice.Url(QStringLiteral("slow-1"))), QStringLiteral("QVXE25C5AEF"), 1000, {}});
     for (int i = 0; i < 6; ++i)
-        requests.push_back({QUrl(backOffice.Url(QStringLiteral("CB-%1").arg(2 * i))), QStringLiteral("QVXE25C5AEF"),
-                            1000, {}});
+        requests.push_back(
+            {QUrl(backOffice.Url(QStringLiteral("CB-%1").arg(2 * i))), QStringLiteral("QVXE25C5AEF"), 1000, {}});
     std::vector<QDateTime> times;
     const std::vector<TProbeResult> results = RunProbeFleet(std::move(requests), 2, {}, &times);
     QCOMPARE(results[0].Outcome, TProbeOutcome::TimedOut);
@@ -124,10 +122,7 @@ void TestProbeFleet::slowOneHoldsUpNobody()
     }
 }
 
-void TestProbeFleet::nothingToProbe()
-{
-    QVERIFY(RunProbeFleet({}, 16).empty());
-}
+void TestProbeFleet::nothingToProbe() { QVERIFY(RunProbeFleet({}, 16).empty()); }
 
 QTEST_GUILESS_MAIN(TestProbeFleet)
 #include "tst_probe_fleet.moc"
