@@ -1,5 +1,34 @@
 #include "text/TextFile.h"
 
+#include <cerrno>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+#ifndef _WIN32
+int ChangeMode(int handle, unsigned mode) { return ::fchmod(handle, mode_t(mode)); }
+#else
+int ChangeMode(int, unsigned) { return 0; }
+#endif
+
+TFileModeCall FileModeCall = &ChangeMode;
+
+// The file system keeps no modes: vfat refuses with EPERM, FUSE drivers and
+// some shares have no such call at all.
+bool ModesUnsupported(int error) { return error == EPERM || error == ENOSYS || error == EOPNOTSUPP; }
+
+} // namespace
+
+TFileModeCall SetFileModeCall(TFileModeCall call)
+{
+    const TFileModeCall earlier = FileModeCall;
+    FileModeCall = call ? call : &ChangeMode;
+    return earlier;
+}
+
 TTextFileWriter::TTextFileWriter(const QString& path)
     : FFile(path)
 {
@@ -10,8 +39,13 @@ bool TTextFileWriter::Open()
     if (!FFile.open(QIODevice::WriteOnly))
         return false;
 #ifndef _WIN32
-    if (!FFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    // The temporary file is ours, so a refusal can only come from a file
+    // system without modes, where there is nothing to protect and the save
+    // must still succeed.
+    errno = 0;
+    if (FileModeCall(FFile.handle(), S_IRUSR | S_IWUSR) != 0 && !ModesUnsupported(errno)) {
         FFile.cancelWriting();
+        FFile.commit();
         return false;
     }
 #endif

@@ -4,12 +4,19 @@
 //
 // The text goes to a temporary file beside the target, which replaces the
 // target in one step once all of it is written and flushed. Every LF is
-// written as CR LF. Where the platform has file permissions, the file is
-// readable and writable by its owner only.
+// written as CR LF. Where the platform has file permissions and the file
+// system holds them, the file is readable and writable by its owner only; a
+// file system without modes (FAT and exFAT on a USB stick, many network
+// shares) takes the file as it can.
 
 #include "text/AnsiText.h"
 
 #include <QSaveFile>
+
+// How the owner-only mode is put on the open temporary file: fchmod, or a
+// stand-in for a file system that refuses it. Returns the call it replaces.
+using TFileModeCall = int (*)(int handle, unsigned mode);
+TFileModeCall SetFileModeCall(TFileModeCall call);
 
 class TTextFileWriter {
 public:

@@ -1,6 +1,7 @@
 // stelvor-config batch as a process: the files it writes for a site and its
 // units, byte for byte, the report, and tables refused whole.
 
+#include "support/FatVolume.h"
 #include "support/FileBytes.h"
 #include "support/ToolRun.h"
 
@@ -85,6 +86,7 @@ private slots:
     void templateWithErrors();
     void forceReplaces();
     void strictAndQuiet();
+    void writesOnFatVolume();
     void commandLine_data();
     void commandLine();
 
@@ -355,6 +357,36 @@ void TestBatchCommand::strictAndQuiet()
     QCOMPARE(quiet.err, QString());
     QCOMPARE(quiet.out, QString());
     QVERIFY(!ReadFile(m_dir->filePath(QStringLiteral("out/report.csv"))).contains("p%ss"));
+}
+
+// A depot's USB stick: every unit and the report, also when a second run
+// replaces them, and nothing else on the stick.
+void TestBatchCommand::writesOnFatVolume()
+{
+    FatVolume stick;
+    MOUNT_FAT_VOLUME_OR_SKIP(stick);
+    const QString out = QDir(stick.Path()).filePath(QStringLiteral("depot"));
+    QVERIFY(!Write(QStringLiteral("units.csv"), "Charge Box ID,IP address\nCB-1,192.168.1.21\nCB-2,192.168.1.22\n")
+                 .isEmpty());
+    const QStringList arguments {QStringLiteral("batch"),     QStringLiteral("--template"), QStringLiteral("site.cfg"),
+                                 QStringLiteral("units.csv"), QStringLiteral("--out"),      out,
+                                 QStringLiteral("-q")};
+    const ToolRun first = RunTool(arguments, m_dir->path());
+    QCOMPARE(first.err, QString());
+    QCOMPARE(first.exitCode, 0);
+    const QStringList written {"CB-1/TavikEVSEConfig", "CB-2/TavikEVSEConfig", "report.csv"};
+    QCOMPARE(FilesUnder(out), written);
+    QVERIFY(ReadFile(out + QStringLiteral("/CB-2/TavikEVSEConfig")).contains("IP address:192.168.1.22\r\n"));
+
+    QVERIFY(!Write(QStringLiteral("units.csv"), "Charge Box ID,IP address\nCB-1,192.168.1.21\nCB-2,192.168.1.32\n")
+                 .isEmpty());
+    const ToolRun again = RunTool(arguments + QStringList {QStringLiteral("--force")}, m_dir->path());
+    QCOMPARE(again.err, QString());
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(FilesUnder(out), written);
+    QVERIFY(ReadFile(out + QStringLiteral("/CB-2/TavikEVSEConfig")).contains("IP address:192.168.1.32\r\n"));
+    QCOMPARE(FilesUnder(stick.Path()),
+             QStringList({"depot/CB-1/TavikEVSEConfig", "depot/CB-2/TavikEVSEConfig", "depot/report.csv"}));
 }
 
 void TestBatchCommand::commandLine_data()

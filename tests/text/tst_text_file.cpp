@@ -3,11 +3,14 @@
 
 #include "text/TextFile.h"
 
+#include "support/FatVolume.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,6 +24,9 @@ private slots:
     void nextSaveReplacesWholeFile();
     void ownerOnlyMode_data();
     void ownerOnlyMode();
+    void fileSystemWithoutModes_data();
+    void fileSystemWithoutModes();
+    void savesOnFatVolume();
     void cannotOpen_data();
     void cannotOpen();
     void failureMidwayKeepsEarlierFile();
@@ -130,6 +136,76 @@ void TestTextFile::ownerOnlyMode()
     QVERIFY(saved);
     QCOMPARE(modeOf(path), mode_t(0600));
     QCOMPARE(readAll(path), QByteArray("Password:secret\r\n"));
+}
+
+namespace {
+
+int RefusingErrno = 0;
+int RefuseMode(int, unsigned)
+{
+    errno = RefusingErrno;
+    return -1;
+}
+
+// Puts a file system that refuses every mode change in place for a scope.
+class ModesRefused {
+public:
+    explicit ModesRefused(int error)
+    {
+        RefusingErrno = error;
+        FEarlier = SetFileModeCall(&RefuseMode);
+    }
+    ~ModesRefused() { SetFileModeCall(FEarlier); }
+
+private:
+    TFileModeCall FEarlier = nullptr;
+};
+
+} // namespace
+
+// A file system that holds no modes still takes the file; any other
+// refusal fails the save and leaves the earlier file and no temporary one.
+void TestTextFile::fileSystemWithoutModes_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("vfat: EPERM") << EPERM << true;
+    QTest::newRow("FUSE FAT: ENOSYS") << ENOSYS << true;
+    QTest::newRow("share: EOPNOTSUPP") << EOPNOTSUPP << true;
+    QTest::newRow("I/O error") << EIO << false;
+    QTest::newRow("read-only file system") << EROFS << false;
+}
+
+void TestTextFile::fileSystemWithoutModes()
+{
+    QFETCH(int, error);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kName);
+    writeRaw(path, kEarlier, 0644);
+    bool ok;
+    {
+        const ModesRefused refused(error);
+        ok = save(path, "Time zone:8\n");
+    }
+    QCOMPARE(ok, saved);
+    QCOMPARE(readAll(path), saved ? QByteArray("Time zone:8\r\n") : kEarlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {kName});
+}
+
+// The USB stick the file travels on: a new file and a replaced one, whole,
+// and nothing else left on the stick.
+void TestTextFile::savesOnFatVolume()
+{
+    FatVolume stick;
+    MOUNT_FAT_VOLUME_OR_SKIP(stick);
+    const QString path = QDir(stick.Path()).filePath(kName);
+    QVERIFY(save(path, "Factory default:1\n"));
+    QCOMPARE(readAll(path), QByteArray("Factory default:1\r\n"));
+    QVERIFY(save(path, "Factory default:0\nTime zone:8\n"));
+    QCOMPARE(readAll(path), QByteArray("Factory default:0\r\nTime zone:8\r\n"));
+    QCOMPARE(QDir(stick.Path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList {kName});
 }
 
 void TestTextFile::cannotOpen_data()
