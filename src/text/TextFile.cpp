@@ -1,9 +1,20 @@
 #include "text/TextFile.h"
 
 #include <cerrno>
+#include <cstring>
 
-#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#ifndef O_NOCTTY
+#define O_NOCTTY 0
 #endif
 
 namespace {
@@ -21,6 +32,78 @@ TFileModeCall FileModeCall = &ChangeMode;
 bool ModesUnsupported(int error) { return error == EPERM || error == ENOSYS || error == EOPNOTSUPP; }
 
 } // namespace
+
+namespace {
+
+const char* KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "it is a folder, not a file";
+    if (S_ISFIFO(mode))
+        return "it is a pipe (FIFO), not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device, not a file";
+    return "it is not a regular file";
+}
+
+class TFileHandle {
+public:
+    explicit TFileHandle(int handle)
+        : FHandle(handle)
+    {
+    }
+    ~TFileHandle()
+    {
+        if (FHandle >= 0)
+            ::close(FHandle);
+    }
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+    int Get() const { return FHandle; }
+
+private:
+    int FHandle;
+};
+
+} // namespace
+
+std::optional<std::string> ReadFileWithin(const std::string& path, std::string& why, qint64 limit)
+{
+    // Opened without waiting: a FIFO opens at once and is refused below.
+    const TFileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.Get() < 0) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat st { };
+    if (::fstat(file.Get(), &st) != 0) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = KindOf(st.st_mode);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            why = std::strerror(errno);
+            return std::nullopt;
+        }
+        if (got == 0)
+            return bytes;
+        if (qint64(bytes.size()) + got > limit) {
+            why = "it holds more than " + std::to_string(limit / 1024)
+                + " KiB, far more than any configuration file or table of units";
+            return std::nullopt;
+        }
+        bytes.append(buffer, size_t(got));
+    }
+}
 
 TFileModeCall SetFileModeCall(TFileModeCall call)
 {

@@ -13,6 +13,19 @@
 
 #include <QSaveFile>
 
+#include <optional>
+#include <string>
+
+// No configuration file comes near this size; a larger input is refused.
+constexpr qint64 kMaxInputFileSize = 1 << 20;
+
+// The whole of a regular file of at most `limit` bytes, or nothing with why
+// in words. The bytes are counted as they are read, never taken from the
+// size the file system reports, which a special or a growing file belies.
+// A folder, a FIFO, a device or a socket is refused on the opened handle
+// before anything is read, so that no FIFO without a writer blocks.
+std::optional<std::string> ReadFileWithin(const std::string& path, std::string& why, qint64 limit = kMaxInputFileSize);
+
 // How the owner-only mode is put on the open temporary file: fchmod, or a
 // stand-in for a file system that refuses it. Returns the call it replaces.
 using TFileModeCall = int (*)(int handle, unsigned mode);

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kFixtures = QStringLiteral(FIXTURES_DIR "/end_to_end");
@@ -26,6 +28,8 @@ private slots:
     void problems();
     void strictCountsWarnings();
     void unreadableFile();
+    void specialFilesRefused_data();
+    void specialFilesRefused();
     void commandLine_data();
     void commandLine();
     void showInWords();
@@ -182,6 +186,66 @@ void TestCheckCommand::unreadableFile()
              QStringList {missing
                           + QStringLiteral(": error: cannot read the file: No such file or "
                                            "directory")});
+}
+
+// A FILE that is no configuration file's: every command that reads one
+// refuses it at once, without waiting on a FIFO or reading an endless
+// device.
+void TestCheckCommand::specialFilesRefused_data()
+{
+    QTest::addColumn<QStringList>("command"); // FILE stands for the file
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+
+    const QStringList commands[] = {
+        {"check", "FILE"},
+        {"show", "FILE"},
+        {"show", "--json", "FILE"},
+        {"probe", "FILE"},
+        {"batch", "--template", "FILE", "units.csv", "--out", "out"},
+    };
+    const QString kinds[][2] = {
+        {"fifo", "it is a pipe (FIFO), not a file"},
+        {"/dev/zero", "it is a device, not a file"},
+        {"folder", "it is a folder, not a file"},
+        {"large", "it holds more than 1024 KiB, far more than any configuration file or table of units"},
+    };
+    for (const QStringList& command : commands) {
+        for (const auto& kind : kinds)
+            QTest::addRow("%s %s", qPrintable(command.join(' ')), qPrintable(kind[0])) << command << kind[0] << kind[1];
+    }
+    QTest::newRow("batch with a FIFO as the table")
+        << QStringList {"batch", "--template", "site.cfg", "FILE", "--out", "out"} << "fifo"
+        << "it is a pipe (FIFO), not a file";
+}
+
+void TestCheckCommand::specialFilesRefused()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    QString path = m_dir.filePath(QStringLiteral("input"));
+    QFile::remove(path);
+    QDir(m_dir.path()).rmdir(QStringLiteral("input"));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("input")));
+    else if (kind == QLatin1String("large"))
+        QVERIFY(
+            !Write("Model Name:QVXE25C5AWF\nFactory default:0\n" + QByteArray(2 << 20, 'x'), QStringLiteral("input"))
+                 .isEmpty());
+    else
+        path = kind;
+    QVERIFY(!Write("Model Name:QVXE25C5AWF\nFactory default:0\n", QStringLiteral("site.cfg")).isEmpty());
+    QVERIFY(!Write("Charge Box ID\nCB-1\n", QStringLiteral("units.csv")).isEmpty());
+    command.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")), path);
+
+    const ToolRun run = RunTool(command, m_dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.errLines(), QStringList {path + QStringLiteral(": error: cannot read the file: ") + why});
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("out"))));
 }
 
 void TestCheckCommand::commandLine_data()

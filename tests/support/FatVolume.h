@@ -79,12 +79,12 @@ private:
 };
 
 // Mounts `volume` or skips the test (fails it under WIZARD_REQUIRE_TOOLS).
-#define MOUNT_FAT_VOLUME_OR_SKIP(volume)                                                                          \
-    do {                                                                                                           \
-        const QString why_ = (volume).Mount();                                                                     \
-        if (!why_.isEmpty()) {                                                                                     \
-            if (qEnvironmentVariable("WIZARD_REQUIRE_TOOLS") == QLatin1String("1"))                                         \
-                QFAIL(qPrintable(QStringLiteral("no FAT volume: ") + why_));                                       \
-            QSKIP(qPrintable(QStringLiteral("no FAT volume: ") + why_));                                           \
-        }                                                                                                          \
+#define MOUNT_FAT_VOLUME_OR_SKIP(volume)                                                                               \
+    do {                                                                                                               \
+        const QString why_ = (volume).Mount();                                                                         \
+        if (!why_.isEmpty()) {                                                                                         \
+            if (qEnvironmentVariable("WIZARD_REQUIRE_TOOLS") == QLatin1String("1"))                                    \
+                QFAIL(qPrintable(QStringLiteral("no FAT volume: ") + why_));                                           \
+            QSKIP(qPrintable(QStringLiteral("no FAT volume: ") + why_));                                               \
+        }                                                                                                              \
     } while (false)

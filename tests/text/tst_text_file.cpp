@@ -12,8 +12,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 class TestTextFile : public QObject {
@@ -33,6 +36,8 @@ private slots:
     void writeCutShortFails_data();
     void writeCutShortFails();
     void uncommittedWriteKeepsEarlierFile();
+    void readsWithinBounds_data();
+    void readsWithinBounds();
 };
 
 namespace {
@@ -338,6 +343,74 @@ void TestTextFile::uncommittedWriteKeepsEarlierFile()
     }
     QCOMPARE(readAll(path), kEarlier);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {kName});
+}
+
+// What is read: a regular file up to the limit, counted while reading; a
+// folder, a FIFO without a writer, a device or a socket is refused at once.
+void TestTextFile::readsWithinBounds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why"); // empty: read whole
+    QTest::newRow("empty file") << "empty" << QString();
+    QTest::newRow("at the limit") << "limit" << QString();
+    QTest::newRow("one byte beyond") << "beyond"
+                                     << "it holds more than 1024 KiB, far more than any configuration "
+                                        "file or table of units";
+    QTest::newRow("link to a file") << "link" << QString();
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder, not a file";
+    QTest::newRow("FIFO without a writer") << "fifo"
+                                           << "it is a pipe (FIFO), not a file";
+    QTest::newRow("endless device") << "/dev/zero"
+                                    << "it is a device, not a file";
+    QTest::newRow("empty device") << "/dev/null"
+                                  << "it is a device, not a file";
+    QTest::newRow("socket") << "socket"
+                            << "No such device or address";
+    QTest::newRow("missing") << "missing"
+                             << "No such file or directory";
+}
+
+void TestTextFile::readsWithinBounds()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("input"));
+    QByteArray bytes;
+    if (kind == QLatin1String("limit") || kind == QLatin1String("beyond") || kind == QLatin1String("link")) {
+        bytes = QByteArray(int(kMaxInputFileSize) + (kind == QLatin1String("beyond") ? 1 : 0), 'x');
+        writeRaw(path, bytes, 0644);
+        if (kind == QLatin1String("link")) {
+            const QString link = dir.filePath(QStringLiteral("link"));
+            QVERIFY(QFile::link(path, link));
+            path = link;
+        }
+    } else if (kind == QLatin1String("empty")) {
+        writeRaw(path, {}, 0644);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("input")));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("socket")) {
+        // A socket cannot be opened as a file at all.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    } else if (kind.startsWith(QLatin1Char('/'))) {
+        path = kind;
+    }
+    std::string reason;
+    const std::optional<std::string> read = ReadFileWithin(QFile::encodeName(path).toStdString(), reason);
+    QCOMPARE(QString::fromStdString(reason), why);
+    QCOMPARE(read.has_value(), why.isEmpty());
+    if (read)
+        QCOMPARE(QByteArray::fromStdString(*read), bytes);
 }
 
 QTEST_APPLESS_MAIN(TestTextFile)
