@@ -1,5 +1,7 @@
 #include "cli/Diagnostics.h"
 
+#include "text/ShownText.h"
+
 #include <QString>
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& why, qint64 limit)
@@ -7,7 +9,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string& w
     return ReadFileWithin(path, why, limit);
 }
 
-std::string ForTerminal(const AnsiString& text) { return FromAnsi(text).toLocal8Bit().toStdString(); }
+std::string ForTerminal(const AnsiString& text) { return EscapeControls(FromAnsi(text)).toLocal8Bit().toStdString(); }
 
 void PrintProblem(std::ostream& err, const std::string& file, const TConfigProblem& problem, bool strict)
 {

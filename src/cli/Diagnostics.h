@@ -13,7 +13,7 @@
 // of at most `limit` bytes is read (see ReadFileWithin).
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& why, qint64 limit = kMaxInputFileSize);
 
-// An 8-bit message as the terminal's text.
+// An 8-bit message as the terminal's text, control characters escaped.
 std::string ForTerminal(const AnsiString& text);
 
 // "FILE:LINE: error: message"; a problem about a missing line is put on

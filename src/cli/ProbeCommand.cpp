@@ -7,6 +7,7 @@
 #include "config/ConfigFields.h"
 #include "probe/BackOfficeProbe.h"
 #include "probe/ProbeEndpoint.h"
+#include "text/ShownText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -118,10 +119,13 @@ int RunProbe(const TProbeOptions& options, TToolContext& context)
         QJsonObject json = ProbeResultJson(result, target);
         json.insert(QStringLiteral("file"), QString::fromLocal8Bit(options.File));
         json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(warnings));
-        context.Out << QJsonDocument(json).toJson(QJsonDocument::Indented).toStdString();
+        context.Out << EscapeJsonControls(QJsonDocument(json).toJson(QJsonDocument::Indented)).toStdString();
     } else {
-        context.Out << Local(QStringLiteral("Endpoint: ") + target.Url + QLatin1Char('\n')
-                             + ProbeResultText(result, target) + QLatin1Char('\n'));
+        // The server's words (reason phrase, close reason, error text) are
+        // shown, never obeyed by the terminal.
+        context.Out << Local(EscapeControls(QStringLiteral("Endpoint: ") + target.Url + QLatin1Char('\n')
+                                                + ProbeResultText(result, target) + QLatin1Char('\n'),
+                                            true));
     }
     return ProbeSucceeded(result) ? kExitOk : kExitErrors;
 }

@@ -35,6 +35,8 @@ private slots:
     void showInWords();
     void showJson();
     void showRefusesFileWithErrors();
+    void hostileBytesEscaped_data();
+    void hostileBytesEscaped();
 
 private:
     QString Write(const QByteArray& bytes, const QString& name = QStringLiteral("TavikEVSEConfig"));
@@ -329,6 +331,80 @@ void TestCheckCommand::showRefusesFileWithErrors()
     QCOMPARE(run.out, QString());
     QCOMPARE(run.errLines(),
              QStringList {path + QStringLiteral(":2: error: \"Factory default:\" takes 0 (Off) or 1 (On), not \"2\"")});
+}
+
+namespace {
+
+// Whether a terminal would take any of the text as a control: C0 (but the
+// line end), DEL or C1.
+bool HasRawControls(const QString& out)
+{
+    for (const QChar c : out) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\n') || (u >= 0x7F && u <= 0x9F))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Escape sequences planted in a file (set the title, clear the screen), and
+// the Windows-1252 bytes that are C1 controls (0x9D is OSC), come out
+// escaped from check, show and show --json; check warns about each value.
+void TestCheckCommand::hostileBytesEscaped_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("warning"); // of check, after "FILE:5: warning: "
+    QTest::addColumn<QString>("shown"); // the value as show prints it
+    QTest::addColumn<QString>("json"); // the value in show --json, as parsed
+
+    QTest::newRow("title and clear screen")
+        << QByteArray("SSID:a\x1b]0;owned\x07\x1b[2Jb")
+        << "\"SSID:\" holds a control character, which a charger may show or take wrongly: "
+           "\"a\\x1B]0;owned\\x07\\x1B[2Jb\""
+        << "a\\x1b]0;owned\\x07\\x1b[2Jb" << QStringLiteral("a\x1b]0;owned\x07\x1b[2Jb");
+    QTest::newRow("C1 from Windows-1252")
+        << QByteArray("SSID:x\x9d\x8d\x8f\x90y")
+        << "\"SSID:\" holds a control character, which a charger may show or take wrongly: "
+           "\"x\\u009d\\u008d\\u008f\\u0090y\""
+        << "x\\u009d\\u008d\\u008f\\u0090y" << QStringLiteral("x\u009d\u008d\u008f\u0090y");
+    QTest::newRow("DEL in the APN") << QByteArray("APN:in\x7fternet")
+                                    << "\"APN:\" holds a control character, which a charger may show or take "
+                                       "wrongly: \"in\\x7Fternet\""
+                                    << "in\\x7fternet" << QStringLiteral("in\x7fternet");
+}
+
+void TestCheckCommand::hostileBytesEscaped()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, warning);
+    QFETCH(QString, shown);
+    QFETCH(QString, json);
+    const QString path
+        = Write("Model Name:QVXE25C5AAF\r\nFactory default:0\r\nDHCP Client:0\r\nBack Office:2\r\n" + line + "\r\n");
+
+    const ToolRun check = RunTool({QStringLiteral("check"), path});
+    QCOMPARE(check.exitCode, 0);
+    QVERIFY(!HasRawControls(check.err));
+    QVERIFY2(check.errLines().contains(path + QStringLiteral(":5: warning: ") + warning), qPrintable(check.err));
+
+    const ToolRun show = RunTool({QStringLiteral("show"), path});
+    QCOMPARE(show.exitCode, 0);
+    QVERIFY(!HasRawControls(show.out));
+    QVERIFY2(show.out.contains(QStringLiteral("  ") + shown + QLatin1Char('\n')), qPrintable(show.out));
+
+    const ToolRun showJson = RunTool({QStringLiteral("show"), QStringLiteral("--json"), path});
+    QCOMPARE(showJson.exitCode, 0);
+    QVERIFY(!HasRawControls(showJson.out));
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(showJson.out.toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonArray settings = document.object().value(QStringLiteral("settings")).toArray();
+    QStringList values;
+    for (const QJsonValue& setting : settings)
+        values << setting.toObject().value(QStringLiteral("value")).toString();
+    QVERIFY2(values.contains(json), qPrintable(values.join(QLatin1Char('|'))));
 }
 
 QTEST_GUILESS_MAIN(TestCheckCommand)
