@@ -48,8 +48,8 @@ QByteArray EscapeJsonControls(const QByteArray& json)
             out.append("\\u007f");
         } else if (byte == 0xC2 && i + 1 < json.size() && static_cast<unsigned char>(json[i + 1]) >= 0x80
                    && static_cast<unsigned char>(json[i + 1]) <= 0x9F) {
-            out.append(QStringLiteral("\\u%1").arg(int(static_cast<unsigned char>(json[i + 1])), 4, 16,
-                                                   QLatin1Char('0'))
+            out.append(QStringLiteral("\\u%1")
+                           .arg(int(static_cast<unsigned char>(json[i + 1])), 4, 16, QLatin1Char('0'))
                            .toLatin1());
             ++i;
         } else {

@@ -105,6 +105,33 @@ std::optional<std::string> ReadFileWithin(const std::string& path, std::string& 
     }
 }
 
+QByteArray WithCrLf(const AnsiString& text)
+{
+    QByteArray bytes;
+    const auto size = static_cast<qsizetype>(text.size());
+    bytes.reserve(size + size / 16 + 2);
+    for (char c : text) {
+        if (c == '\n')
+            bytes.append('\r');
+        bytes.append(c);
+    }
+    return bytes;
+}
+
+bool SetOwnerOnly(int handle)
+{
+#ifndef _WIN32
+    // The file is ours, just made, so a refusal can only come from a file
+    // system without modes, where there is nothing to protect and the save
+    // must still succeed.
+    errno = 0;
+    return FileModeCall(handle, S_IRUSR | S_IWUSR) == 0 || ModesUnsupported(errno);
+#else
+    (void)handle;
+    return true;
+#endif
+}
+
 TFileModeCall SetFileModeCall(TFileModeCall call)
 {
     const TFileModeCall earlier = FileModeCall;
@@ -121,30 +148,17 @@ bool TTextFileWriter::Open()
 {
     if (!FFile.open(QIODevice::WriteOnly))
         return false;
-#ifndef _WIN32
-    // The temporary file is ours, so a refusal can only come from a file
-    // system without modes, where there is nothing to protect and the save
-    // must still succeed.
-    errno = 0;
-    if (FileModeCall(FFile.handle(), S_IRUSR | S_IWUSR) != 0 && !ModesUnsupported(errno)) {
+    if (!SetOwnerOnly(FFile.handle())) {
         FFile.cancelWriting();
         FFile.commit();
         return false;
     }
-#endif
     return true;
 }
 
 bool TTextFileWriter::Write(const AnsiString& text)
 {
-    QByteArray bytes;
-    const auto size = static_cast<qsizetype>(text.size());
-    bytes.reserve(size + size / 16 + 2);
-    for (char c : text) {
-        if (c == '\n')
-            bytes.append('\r');
-        bytes.append(c);
-    }
+    const QByteArray bytes = WithCrLf(text);
     if (FFile.write(bytes) != bytes.size()) {
         FFile.cancelWriting();
         return false;

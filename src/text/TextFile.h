@@ -31,6 +31,13 @@ std::optional<std::string> ReadFileWithin(const std::string& path, std::string& 
 using TFileModeCall = int (*)(int handle, unsigned mode);
 TFileModeCall SetFileModeCall(TFileModeCall call);
 
+// The text as it goes to disk: every LF written as CR LF.
+QByteArray WithCrLf(const AnsiString& text);
+
+// Makes an open file readable and writable by its owner only; true also
+// where the file system holds no modes, false on any other refusal.
+bool SetOwnerOnly(int handle);
+
 class TTextFileWriter {
 public:
     explicit TTextFileWriter(const QString& path);
