@@ -19,6 +19,7 @@ packages=(
   appstream desktop-file-utils         # validating the metadata and the desktop entry
   shared-mime-info xdg-utils           # the file type and its application as a desktop sees them,
   libfile-mimeinfo-perl                # through xdg-mime, which asks File::MimeInfo outside a desktop
+  dosfstools fusefat                   # a FAT volume, as on a USB stick, for the saving tests (skipped without)
   dbus-daemon at-spi2-core             # a session bus and the accessibility bus, for the screen reader test
   python3-pyatspi gir1.2-atspi-2.0 python3-gi  # the screen reader test's AT-SPI client
 )

@@ -8,7 +8,7 @@
 #include "config/ConfigComposer.h"
 #include "config/ConfigFileName.h"
 #include "model/NetworkPages.h"
-#include "text/TextFile.h"
+#include "text/Folder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,6 +19,8 @@
 #include <iostream>
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,6 +36,21 @@ struct TBatchOptions {
 QString Path(const std::string& text) { return QString::fromLocal8Bit(text); }
 
 std::string Shown(const QString& path) { return QDir::toNativeSeparators(path).toLocal8Bit().toStdString(); }
+
+// What stands at a path, the path's last part not followed.
+enum class TEntry { Missing, Link, Folder, File, Other };
+
+TEntry EntryAt(const QString& path)
+{
+    struct stat st { };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return TEntry::Missing;
+    if (S_ISLNK(st.st_mode))
+        return TEntry::Link;
+    if (S_ISDIR(st.st_mode))
+        return TEntry::Folder;
+    return S_ISREG(st.st_mode) ? TEntry::File : TEntry::Other;
+}
 
 class TBatchRun {
 public:
@@ -126,19 +143,43 @@ private:
         return OutDir.filePath(folder + QLatin1Char('/') + kConfigFileName);
     }
 
-    // What is on disk already where the unit goes.
+    // What is on disk already where the unit goes. The batch writes into
+    // folders and files of its own only: a link in DIR, dangling or not,
+    // would send a unit somewhere else.
     void CheckPlace(const TUnitBatch& batch, TBatchUnit& unit)
     {
-        const QFileInfo folder(OutDir.filePath(unit.Folder));
-        const QFileInfo file(UnitFile(unit.Folder));
+        const QString folder = OutDir.filePath(unit.Folder);
+        const QString file = UnitFile(unit.Folder);
         const int column = batch.ColumnFor(lblChargeBoxId);
-        if (folder.exists() && !folder.isDir())
-            unit.Problems.push_back({TConfigProblem::Error, unit.Line, column,
-                                     ToAnsi(QDir::toNativeSeparators(folder.filePath())) + " is not a folder"});
-        else if (file.exists() && (!O.Force || file.isDir()))
-            unit.Problems.push_back({TConfigProblem::Error, unit.Line, column,
-                                     ToAnsi(QDir::toNativeSeparators(file.filePath()))
-                                         + (file.isDir() ? " is a folder" : " exists already; --force replaces it")});
+        auto refuse = [&](const QString& path, const std::string& what) {
+            unit.Problems.push_back(
+                {TConfigProblem::Error, unit.Line, column, ToAnsi(QDir::toNativeSeparators(path)) + what});
+        };
+        switch (EntryAt(folder)) {
+        case TEntry::Missing:
+            return;
+        case TEntry::Link:
+            return refuse(folder, " is a symbolic link; a unit's folder must be a folder of its own");
+        case TEntry::File:
+        case TEntry::Other:
+            return refuse(folder, " is not a folder");
+        case TEntry::Folder:
+            break;
+        }
+        switch (EntryAt(file)) {
+        case TEntry::Missing:
+            return;
+        case TEntry::Link:
+            return refuse(file, " is a symbolic link; a unit's file must be a file of its own");
+        case TEntry::Folder:
+            return refuse(file, " is a folder");
+        case TEntry::Other:
+            return refuse(file, " is not a regular file");
+        case TEntry::File:
+            if (!O.Force)
+                refuse(file, " exists already; --force replaces it");
+            return;
+        }
     }
 
     // Every unit checked; nothing written.
@@ -178,14 +219,40 @@ private:
         else if (Units == 0)
             Refuse(O.Units, "the table has no units; each line after the first is one unit");
 
-        const QFileInfo outDir(OutDir.path());
-        const QFileInfo report(OutDir.filePath(kBatchReportName));
-        if (outDir.exists() && !outDir.isDir())
-            Refuse(O.Out, "not a folder");
-        else if (report.exists() && (!O.Force || report.isDir()))
-            Refuse(Shown(report.filePath()),
-                   report.isDir() ? "a folder stands where the report goes"
-                                  : "the report of an earlier batch; --force replaces it");
+        // DIR may be a link the user named, to a folder; a link to nothing
+        // would have the batch make a folder where it points.
+        const QString report = OutDir.filePath(kBatchReportName);
+        switch (EntryAt(OutDir.path())) {
+        case TEntry::Missing:
+            return;
+        case TEntry::Link:
+            if (!QFileInfo(OutDir.path()).isDir())
+                return Refuse(O.Out, "a symbolic link to no folder");
+            OutIsLink = true;
+            break;
+        case TEntry::File:
+        case TEntry::Other:
+            return Refuse(O.Out, "not a folder");
+        case TEntry::Folder:
+            break;
+        }
+        switch (EntryAt(report)) {
+        case TEntry::Missing:
+            break;
+        case TEntry::Link:
+            Refuse(Shown(report), "a symbolic link stands where the report goes");
+            break;
+        case TEntry::Folder:
+            Refuse(Shown(report), "a folder stands where the report goes");
+            break;
+        case TEntry::Other:
+            Refuse(Shown(report), "something other than a file stands where the report goes");
+            break;
+        case TEntry::File:
+            if (!O.Force)
+                Refuse(Shown(report), "the report of an earlier batch; --force replaces it");
+            break;
+        }
     }
 
     void Refuse(const std::string& file, const std::string& message)
@@ -194,17 +261,26 @@ private:
         ++Errors;
     }
 
-    // Every unit written, then the report. A failure stops the run.
+    // Every unit written, then the report. A failure stops the run. The
+    // report agrees with the files on disk or is not there: an earlier one
+    // goes before the first unit is replaced, and a run that stops writes
+    // none. Everything is made by name inside DIR, opened once, so that no
+    // link planted meanwhile can redirect a write.
     bool Write(const TUnitBatch& batch, const std::string& table)
     {
-        if (!QDir().mkpath(OutDir.path())) {
-            Refuse(O.Out, "cannot make the folder");
+        std::string why;
+        const std::optional<TFolder> out = TFolder::Open(OutDir.path(), OutIsLink, why);
+        if (!out) {
+            Refuse(O.Out, "cannot make the folder: " + why);
             return false;
         }
         const QString reportPath = OutDir.filePath(kBatchReportName);
-        TTextFileWriter report(reportPath);
+        if (!out->Remove(kBatchReportName, why)) {
+            Refuse(Shown(reportPath), "cannot remove the report of an earlier batch (" + why + "); nothing written");
+            return false;
+        }
         // The report is UTF-8 text, as the table was.
-        bool written = report.Open() && report.Write("Folder,Model Name,Network pages,Settings written,SHA-256\n");
+        std::string report = "Folder,Model Name,Network pages,Settings written,SHA-256\n";
         long done = 0;
         bool header = true;
         ReadTableRecords(table, [&](const TTableRecord& record) {
@@ -217,30 +293,29 @@ private:
                 return true;
             const AnsiString text = ComposeConfiguration(unit.Reading.Values);
             const QString path = UnitFile(unit.Folder);
-            TTextFileWriter file(path);
-            if (!QDir(OutDir).mkpath(unit.Folder) || !file.Open() || !file.Write(text) || !file.Commit()) {
-                Refuse(Shown(path),
-                       "cannot write the file; " + CountOf(done, "unit") + " of " + std::to_string(Units)
+            std::optional<TFolder> folder = out->Sub(unit.Folder, why);
+            std::optional<QByteArray> bytes;
+            if (folder && folder->WriteText(kConfigFileName, text, why))
+                bytes = folder->ReadBytes(kConfigFileName, why);
+            if (!bytes) {
+                Refuse(Shown(folder ? path : OutDir.filePath(unit.Folder)),
+                       "cannot write the file (" + why + "); " + CountOf(done, "unit") + " of " + std::to_string(Units)
                            + " written before it, and no report");
-                written = false;
                 return false;
             }
-            QFile back(path);
-            const QByteArray bytes = back.open(QIODevice::ReadOnly) ? back.readAll() : QByteArray();
-            const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+            const QByteArray digest = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex();
             const std::string pages = NetworkPagesText(NetworkPagesOf(unit.Reading.Model.NetworkOption));
             const long lines = long(std::count(text.begin(), text.end(), '\n'));
-            written = written
-                && report.Write(CsvField(unit.Folder.toStdString()) + ','
-                                + CsvField(unit.Reading.Values.ModelName.toStdString()) + ',' + CsvField(pages) + ','
-                                + std::to_string(lines) + ',' + digest.toStdString() + '\n');
+            report += CsvField(unit.Folder.toStdString()) + ',' + CsvField(unit.Reading.Values.ModelName.toStdString())
+                + ',' + CsvField(pages) + ',' + std::to_string(lines) + ',' + digest.toStdString() + '\n';
             Progress.Show("Writing", ++done, Units);
             return true;
         });
         if (done < Units)
             return false;
-        if (!written || !report.Commit()) {
-            Refuse(Shown(reportPath), "cannot write the report; " + CountOf(done, "unit") + " written");
+        if (!out->WriteText(kBatchReportName, report, why)) {
+            Refuse(Shown(reportPath),
+                   "cannot write the report (" + why + "); " + CountOf(done, "unit") + " written, and no report");
             return false;
         }
         return true;
@@ -251,6 +326,8 @@ private:
     std::ostream& Out;
     TProgress Progress;
     QDir OutDir;
+    // DIR as named is a link to a folder, which the user chose to follow.
+    bool OutIsLink = false;
     TSiteTemplate Site;
     std::vector<bool> TemplateWarningShown;
     long TableLines = 1;
@@ -296,6 +373,10 @@ void AddBatchCommand(CLI::App& app, TToolContext& context)
         "(the line where its row starts) when it has none; and DIR/report.csv: per unit its folder, model\n"
         "name, network pages, settings written (the lines of its file, Model Name and Factory default\n"
         "included) and the SHA-256 of the file as written. The report holds no password.\n"
+        "A unit's folder or file, or the report, that is a symbolic link in DIR is refused before anything\n"
+        "is written; DIR itself may be a link to a folder. With --force the earlier report is removed before\n"
+        "the first unit is replaced, and a run that stops part-way writes no report, so that a report\n"
+        "always agrees with the files.\n"
         "\n"
         "Exit status: 0 all written, 1 errors (nothing written), 2 a wrong command line.");
     batch->callback([options, &context] { context.ExitCode = TBatchRun(*options, context).Run(); });

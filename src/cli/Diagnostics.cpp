@@ -1,32 +1,15 @@
 #include "cli/Diagnostics.h"
 
+#include "text/ShownText.h"
+
 #include <QString>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-
-std::optional<std::string> ReadWholeFile(const std::string& path, std::string& why)
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& why, qint64 limit)
 {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        why = std::strerror(errno);
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        bytes.append(buffer, got);
-    if (std::ferror(file.get())) {
-        why = std::strerror(errno);
-        return std::nullopt;
-    }
-    return bytes;
+    return ReadFileWithin(path, why, limit);
 }
 
-std::string ForTerminal(const AnsiString& text) { return FromAnsi(text).toLocal8Bit().toStdString(); }
+std::string ForTerminal(const AnsiString& text) { return EscapeControls(FromAnsi(text)).toLocal8Bit().toStdString(); }
 
 void PrintProblem(std::ostream& err, const std::string& file, const TConfigProblem& problem, bool strict)
 {

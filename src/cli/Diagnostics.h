@@ -3,15 +3,17 @@
 // and CI logs turn them into links: "FILE:LINE: error: message".
 
 #include "config/ConfigReader.h"
+#include "text/TextFile.h"
 
 #include <optional>
 #include <ostream>
 #include <string>
 
-// The whole file, or nothing with the reason in `why`.
-std::optional<std::string> ReadWholeFile(const std::string& path, std::string& why);
+// The whole file, or nothing with the reason in `why`: only a regular file
+// of at most `limit` bytes is read (see ReadFileWithin).
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& why, qint64 limit = kMaxInputFileSize);
 
-// An 8-bit message as the terminal's text.
+// An 8-bit message as the terminal's text, control characters escaped.
 std::string ForTerminal(const AnsiString& text);
 
 // "FILE:LINE: error: message"; a problem about a missing line is put on

@@ -11,6 +11,7 @@
 #include "probe/BackOfficeProbe.h"
 #include "probe/ProbeEndpoint.h"
 #include "probe/ProbeFleet.h"
+#include "text/ShownText.h"
 #include "text/TextFile.h"
 
 #include <QCoreApplication>
@@ -242,10 +243,13 @@ private:
             QJsonObject json = ProbeResultJson(unit.Result, unit.Target);
             json.insert(QStringLiteral("file"), Path(unit.File));
             json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(unit.Warnings));
-            Context.Out << QJsonDocument(json).toJson(QJsonDocument::Indented).toStdString();
+            Context.Out << EscapeJsonControls(QJsonDocument(json).toJson(QJsonDocument::Indented)).toStdString();
         } else {
-            Context.Out << Local(QStringLiteral("Endpoint: ") + unit.Target.Url + QLatin1Char('\n')
-                                 + ProbeResultText(unit.Result, unit.Target) + QLatin1Char('\n'));
+            // The server's words (reason phrase, close reason, error text) are
+            // shown, never obeyed by the terminal.
+            Context.Out << Local(EscapeControls(QStringLiteral("Endpoint: ") + unit.Target.Url + QLatin1Char('\n')
+                                                    + ProbeResultText(unit.Result, unit.Target) + QLatin1Char('\n'),
+                                                true));
         }
         if (!O.Out.empty() && !WriteResultsTable(O.Out, {unit}, Context.Err))
             return kExitErrors;
@@ -305,7 +309,7 @@ private:
             QJsonArray array;
             for (const TProbeUnit& unit : units)
                 array.append(UnitJson(unit));
-            Context.Out << QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
+            Context.Out << EscapeJsonControls(QJsonDocument(array).toJson(QJsonDocument::Indented)).toStdString();
         }
         for (const TProbeUnit& unit : units) {
             const QString name = OutcomeName(unit);
@@ -322,7 +326,7 @@ private:
                     + Statement(unit.Result, unit.Target);
             else
                 line += QStringLiteral("not probed: ") + unit.Why + QLatin1Char('.');
-            Context.Out << Local(line) << '\n';
+            Context.Out << Local(EscapeControls(line)) << '\n';
         }
         if (!O.Json) {
             // Accepted first, then the others as they came.

@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
 #include "config/ConfigExplainer.h"
+#include "text/ShownText.h"
 
 #include <QJsonDocument>
 
@@ -33,9 +34,10 @@ int RunShow(const TShowOptions& options, TToolContext& context)
     if (options.Json) {
         QJsonObject json = ExplanationJson(explanation, options.ShowSecrets);
         json.insert(QStringLiteral("file"), QString::fromLocal8Bit(options.File));
-        context.Out << QJsonDocument(json).toJson(QJsonDocument::Indented).toStdString();
+        context.Out << EscapeJsonControls(QJsonDocument(json).toJson(QJsonDocument::Indented)).toStdString();
     } else {
-        context.Out << ExplanationText(explanation, options.ShowSecrets).toLocal8Bit().toStdString();
+        context.Out
+            << EscapeControls(ExplanationText(explanation, options.ShowSecrets), true).toLocal8Bit().toStdString();
     }
     return kExitOk;
 }

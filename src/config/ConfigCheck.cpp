@@ -1,6 +1,8 @@
 #include "config/ConfigCheck.h"
 
+#include "config/ConfigFields.h"
 #include "model/NetworkPages.h"
+#include "text/ShownText.h"
 
 #include <QUrl>
 
@@ -60,6 +62,26 @@ public:
                 Warn(lblPassword,
                      "a WPA pre-shared key has 8 to 63 characters; this password has " + std::to_string(length),
                      lblWifiAuthentication);
+        }
+    }
+
+    // No one types a control character into the wizard's edits; in a file
+    // it is a slip of an editor or a planted escape sequence, and the
+    // charger may show or use it wrongly.
+    void ControlCharacters()
+    {
+        for (const TConfigField& field : ConfigFields) {
+            const QString* text = nullptr;
+            if (field.Kind == TFieldKind::Text && (V.*field.Text).Ticked)
+                text = &(V.*field.Text).Text;
+            else if (field.Kind == TFieldKind::IdentityText)
+                text = &(V.*field.Plain);
+            if (text && R.LineOf[size_t(field.Label)] != 0 && HasControls(*text))
+                Warn(field.Label,
+                     QuotedLabel(field.Label)
+                         + " holds a control character, which a charger may "
+                           "show or take wrongly: "
+                         + QuotedValue(ToAnsi(*text)));
         }
     }
 
@@ -162,6 +184,7 @@ void AddConfigWarnings(TConfigReading& reading)
     Warner warner(reading);
     warner.ServerUrl();
     warner.Wifi();
+    warner.ControlCharacters();
     warner.StaticAddress();
     warner.NetworkPages();
     std::stable_sort(reading.Problems.begin(), reading.Problems.end(),

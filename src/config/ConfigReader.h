@@ -18,10 +18,6 @@
 #include <string_view>
 #include <vector>
 
-// No configuration file comes near this size; a larger file is refused
-// before it is read.
-constexpr qint64 kMaxConfigFileSize = 1 << 20;
-
 struct TConfigProblem {
     enum TSeverity { Error, Warning };
     TSeverity Severity = Error;

@@ -4,12 +4,39 @@
 //
 // The text goes to a temporary file beside the target, which replaces the
 // target in one step once all of it is written and flushed. Every LF is
-// written as CR LF. Where the platform has file permissions, the file is
-// readable and writable by its owner only.
+// written as CR LF. Where the platform has file permissions and the file
+// system holds them, the file is readable and writable by its owner only; a
+// file system without modes (FAT and exFAT on a USB stick, many network
+// shares) takes the file as it can.
 
 #include "text/AnsiText.h"
 
 #include <QSaveFile>
+
+#include <optional>
+#include <string>
+
+// No configuration file comes near this size; a larger input is refused.
+constexpr qint64 kMaxInputFileSize = 1 << 20;
+
+// The whole of a regular file of at most `limit` bytes, or nothing with why
+// in words. The bytes are counted as they are read, never taken from the
+// size the file system reports, which a special or a growing file belies.
+// A folder, a FIFO, a device or a socket is refused on the opened handle
+// before anything is read, so that no FIFO without a writer blocks.
+std::optional<std::string> ReadFileWithin(const std::string& path, std::string& why, qint64 limit = kMaxInputFileSize);
+
+// How the owner-only mode is put on the open temporary file: fchmod, or a
+// stand-in for a file system that refuses it. Returns the call it replaces.
+using TFileModeCall = int (*)(int handle, unsigned mode);
+TFileModeCall SetFileModeCall(TFileModeCall call);
+
+// The text as it goes to disk: every LF written as CR LF.
+QByteArray WithCrLf(const AnsiString& text);
+
+// Makes an open file readable and writable by its owner only; true also
+// where the file system holds no modes, false on any other refusal.
+bool SetOwnerOnly(int handle);
 
 class TTextFileWriter {
 public:

@@ -3,6 +3,7 @@
 
 #include "config/ConfigReader.h"
 #include "forms/MessageBox.h"
+#include "text/TextFile.h"
 #include "ui/TForm1.h"
 
 #include <QDir>
@@ -58,21 +59,20 @@ void SetText(TCheckBox* check, TEdit* edit, const TConfigText& text)
 
 bool TForm1::OpenConfigurationFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Refuse(path, file.errorString());
+    std::string why;
+    const std::optional<std::string> bytes = ReadFileWithin(QFile::encodeName(path).toStdString(), why);
+    if (!bytes) {
+        // The system's own words come as they are; ours ("it is a folder,
+        // not a file") as a sentence.
+        QString text = QString::fromLocal8Bit(why);
+        if (!text.isEmpty() && text[0].isLower()) {
+            text[0] = text[0].toUpper();
+            text += QLatin1Char('.');
+        }
+        Refuse(path, text);
         return false;
     }
-    if (file.size() > kMaxConfigFileSize) {
-        Refuse(path, QStringLiteral("It is far larger than any configuration file."));
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        Refuse(path, file.errorString());
-        return false;
-    }
-    const TConfigReading reading = ReadConfiguration(std::string_view(bytes.constData(), size_t(bytes.size())));
+    const TConfigReading reading = ReadConfiguration(*bytes);
     if (reading.HasErrors()) {
         Refuse(path, ProblemList(reading.Problems));
         return false;

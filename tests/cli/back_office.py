@@ -38,6 +38,8 @@ def parse_arguments():
     parser.add_argument("--interval", type=int, default=300)
     parser.add_argument("--cert", help="a PEM certificate chain: serve wss://")
     parser.add_argument("--key", help="the certificate's PEM key")
+    parser.add_argument("--close-reason", default="unknown charge box", help="the reason of --answer close")
+    parser.add_argument("--error-text", default="no BootNotification here", help="the description of a call error")
     parser.add_argument("--record", required=True)
     return parser.parse_args()
 
@@ -71,6 +73,7 @@ async def main():
         connection = {
             "path": path,
             "offered": headers.get("Sec-WebSocket-Protocol", ""),
+            "authorization": headers.get("Authorization", ""),
             "subprotocol": None,
             "messages": [],
         }
@@ -104,11 +107,11 @@ async def main():
         elif kind == "garbage":
             await websocket.send("<html>this is not OCPP</html>")
         elif kind == "call-error":
-            await websocket.send(json.dumps([4, message_id, "NotImplemented", "no BootNotification here", {}]))
+            await websocket.send(json.dumps([4, message_id, "NotImplemented", options.error_text, {}]))
         elif kind == "binary":
             await websocket.send(b"\x00\x01")
         elif kind == "close":
-            await websocket.close(1008, "unknown charge box")
+            await websocket.close(1008, options.close_reason)
 
     async def handler(websocket, path=None):
         # Connections may overlap: this one is the first of its path that no

@@ -1,6 +1,7 @@
 // stelvor-config batch as a process: the files it writes for a site and its
 // units, byte for byte, the report, and tables refused whole.
 
+#include "support/FatVolume.h"
 #include "support/FileBytes.h"
 #include "support/ToolRun.h"
 
@@ -12,6 +13,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -85,6 +90,11 @@ private slots:
     void templateWithErrors();
     void forceReplaces();
     void strictAndQuiet();
+    void writesOnFatVolume();
+    void refusesLinksInOut_data();
+    void refusesLinksInOut();
+    void outNamedAsALink();
+    void failedForcedRunLeavesNoReport();
     void commandLine_data();
     void commandLine();
 
@@ -355,6 +365,153 @@ void TestBatchCommand::strictAndQuiet()
     QCOMPARE(quiet.err, QString());
     QCOMPARE(quiet.out, QString());
     QVERIFY(!ReadFile(m_dir->filePath(QStringLiteral("out/report.csv"))).contains("p%ss"));
+}
+
+// A depot's USB stick: every unit and the report, also when a second run
+// replaces them, and nothing else on the stick.
+void TestBatchCommand::writesOnFatVolume()
+{
+    FatVolume stick;
+    MOUNT_FAT_VOLUME_OR_SKIP(stick);
+    const QString out = QDir(stick.Path()).filePath(QStringLiteral("depot"));
+    QVERIFY(!Write(QStringLiteral("units.csv"), "Charge Box ID,IP address\nCB-1,192.168.1.21\nCB-2,192.168.1.22\n")
+                 .isEmpty());
+    const QStringList arguments {QStringLiteral("batch"),     QStringLiteral("--template"), QStringLiteral("site.cfg"),
+                                 QStringLiteral("units.csv"), QStringLiteral("--out"),      out,
+                                 QStringLiteral("-q")};
+    const ToolRun first = RunTool(arguments, m_dir->path());
+    QCOMPARE(first.err, QString());
+    QCOMPARE(first.exitCode, 0);
+    const QStringList written {"CB-1/TavikEVSEConfig", "CB-2/TavikEVSEConfig", "report.csv"};
+    QCOMPARE(FilesUnder(out), written);
+    QVERIFY(ReadFile(out + QStringLiteral("/CB-2/TavikEVSEConfig")).contains("IP address:192.168.1.22\r\n"));
+
+    QVERIFY(!Write(QStringLiteral("units.csv"), "Charge Box ID,IP address\nCB-1,192.168.1.21\nCB-2,192.168.1.32\n")
+                 .isEmpty());
+    const ToolRun again = RunTool(arguments + QStringList {QStringLiteral("--force")}, m_dir->path());
+    QCOMPARE(again.err, QString());
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(FilesUnder(out), written);
+    QVERIFY(ReadFile(out + QStringLiteral("/CB-2/TavikEVSEConfig")).contains("IP address:192.168.1.32\r\n"));
+    QCOMPARE(FilesUnder(stick.Path()),
+             QStringList({"depot/CB-1/TavikEVSEConfig", "depot/CB-2/TavikEVSEConfig", "depot/report.csv"}));
+}
+
+// Links planted in DIR, dangling or not, are refused in the check, before
+// anything is written, with --force too; nothing lands outside DIR.
+void TestBatchCommand::refusesLinksInOut_data()
+{
+    QTest::addColumn<QString>("planted"); // the link's path in the temporary folder
+    QTest::addColumn<QString>("target"); // where it points
+    QTest::addColumn<QString>("error");
+
+    const QString row = QStringLiteral("units.csv:2:1: error: ");
+    QTest::newRow("unit folder to a folder elsewhere") << "out/CB-1"
+                                                       << "../elsewhere"
+                                                       << row + QDir::toNativeSeparators("out/CB-1")
+            + " is a symbolic link; a unit's folder must be a folder of its own";
+    QTest::newRow("dangling unit folder") << "out/CB-1"
+                                          << "../nowhere"
+                                          << row + QDir::toNativeSeparators("out/CB-1")
+            + " is a symbolic link; a unit's folder must be a folder of its own";
+    QTest::newRow("unit file to a file elsewhere") << "out/CB-1/TavikEVSEConfig"
+                                                   << "../../elsewhere/victim"
+                                                   << row + QDir::toNativeSeparators("out/CB-1/TavikEVSEConfig")
+            + " is a symbolic link; a unit's file must be a file of its own";
+    QTest::newRow("dangling unit file") << "out/CB-1/TavikEVSEConfig"
+                                        << "../../elsewhere/new"
+                                        << row + QDir::toNativeSeparators("out/CB-1/TavikEVSEConfig")
+            + " is a symbolic link; a unit's file must be a file of its own";
+    QTest::newRow("report to a file elsewhere")
+        << "out/report.csv"
+        << "../elsewhere/victim"
+        << QDir::toNativeSeparators("out/report.csv") + ": error: a symbolic link stands where the report goes";
+    QTest::newRow("dangling report") << "out/report.csv"
+                                     << "../elsewhere/new"
+                                     << QDir::toNativeSeparators("out/report.csv")
+            + ": error: a symbolic link stands where the report goes";
+    QTest::newRow("dangling DIR") << "out"
+                                  << "nowhere"
+                                  << "out: error: a symbolic link to no folder";
+    QTest::newRow("DIR to a file") << "out"
+                                   << "elsewhere/victim"
+                                   << "out: error: a symbolic link to no folder";
+}
+
+void TestBatchCommand::refusesLinksInOut()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, target);
+    QFETCH(QString, error);
+    const QDir dir(m_dir->path());
+    QVERIFY(dir.mkpath(QStringLiteral("elsewhere")));
+    QVERIFY(!Write(QStringLiteral("elsewhere/victim"), "the victim's own bytes\n").isEmpty());
+    QVERIFY(dir.mkpath(QFileInfo(planted).path()));
+    QCOMPARE(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(dir.filePath(planted)).constData()), 0);
+    QVERIFY(!Write(QStringLiteral("units.csv"), "Charge Box ID,IP address\nCB-1,192.168.1.21\nCB-2,192.168.1.22\n")
+                 .isEmpty());
+    const QStringList before = FilesUnder(m_dir->path());
+
+    const ToolRun run = Batch(QStringLiteral("units.csv"), {QStringLiteral("--force"), QStringLiteral("-q")});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.errLines(), QStringList {error});
+    QCOMPARE(FilesUnder(m_dir->path()), before);
+    QCOMPARE(ReadFile(dir.filePath(QStringLiteral("elsewhere/victim"))), QByteArray("the victim's own bytes\n"));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));
+}
+
+// DIR named on the command line as a link to a folder: the user chose it,
+// and the units go where it leads.
+void TestBatchCommand::outNamedAsALink()
+{
+    const QDir dir(m_dir->path());
+    QVERIFY(dir.mkpath(QStringLiteral("stick/depot")));
+    QCOMPARE(::symlink("stick/depot", QFile::encodeName(dir.filePath(QStringLiteral("out"))).constData()), 0);
+    QVERIFY(!Write(QStringLiteral("units.csv"), "Charge Box ID,IP address\nCB-1,192.168.1.21\n").isEmpty());
+    const ToolRun run = Batch(QStringLiteral("units.csv"), {QStringLiteral("-q")});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(FilesUnder(dir.filePath(QStringLiteral("stick/depot"))),
+             QStringList({"CB-1/TavikEVSEConfig", "report.csv"}));
+}
+
+// A --force run that stops part-way (here a file size limit that the
+// second unit's file exceeds, as a full disk would) leaves no report: the
+// earlier one went before the first unit was replaced, so no report ever
+// disagrees with the files on disk.
+void TestBatchCommand::failedForcedRunLeavesNoReport()
+{
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    const QString longUrl = QStringLiteral("ws://csms.example.com/") + QString(200, QLatin1Char('p'));
+    QVERIFY(!Write(QStringLiteral("units.csv"),
+                   "Charge Box ID,IP address,Server URL\nCB-1,192.168.1.21,\nCB-2,192.168.1.22,\n")
+                 .isEmpty());
+    QCOMPARE(Batch(QStringLiteral("units.csv"), {QStringLiteral("-q")}).exitCode, 0);
+    const QByteArray second = ReadFile(out + QStringLiteral("/CB-2/TavikEVSEConfig"));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/report.csv")));
+
+    QVERIFY(
+        !Write(QStringLiteral("units.csv"),
+               "Charge Box ID,IP address,Server URL\nCB-1,192.168.1.31,\nCB-2,192.168.1.32," + longUrl.toUtf8() + "\n")
+             .isEmpty());
+    // The limit lies between the two units' sizes; the batch inherits it.
+    const qint64 limit = ReadFile(out + QStringLiteral("/CB-1/TavikEVSEConfig")).size() + 40;
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit saved { };
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit low = saved;
+    low.rlim_cur = rlim_t(limit);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    const ToolRun run = Batch(QStringLiteral("units.csv"), {QStringLiteral("--force"), QStringLiteral("-q")});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.errLines().size(), 1);
+    QVERIFY2(run.err.contains(QStringLiteral("1 unit of 2 written before it, and no report")), qPrintable(run.err));
+    QCOMPARE(FilesUnder(out), QStringList({"CB-1/TavikEVSEConfig", "CB-2/TavikEVSEConfig"}));
+    QVERIFY(ReadFile(out + QStringLiteral("/CB-1/TavikEVSEConfig")).contains("IP address:192.168.1.31\r\n"));
+    QCOMPARE(ReadFile(out + QStringLiteral("/CB-2/TavikEVSEConfig")), second);
 }
 
 void TestBatchCommand::commandLine_data()

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kFixtures = QStringLiteral(FIXTURES_DIR "/end_to_end");
@@ -26,11 +28,15 @@ private slots:
     void problems();
     void strictCountsWarnings();
     void unreadableFile();
+    void specialFilesRefused_data();
+    void specialFilesRefused();
     void commandLine_data();
     void commandLine();
     void showInWords();
     void showJson();
     void showRefusesFileWithErrors();
+    void hostileBytesEscaped_data();
+    void hostileBytesEscaped();
 
 private:
     QString Write(const QByteArray& bytes, const QString& name = QStringLiteral("TavikEVSEConfig"));
@@ -184,6 +190,66 @@ void TestCheckCommand::unreadableFile()
                                            "directory")});
 }
 
+// A FILE that is no configuration file's: every command that reads one
+// refuses it at once, without waiting on a FIFO or reading an endless
+// device.
+void TestCheckCommand::specialFilesRefused_data()
+{
+    QTest::addColumn<QStringList>("command"); // FILE stands for the file
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+
+    const QStringList commands[] = {
+        {"check", "FILE"},
+        {"show", "FILE"},
+        {"show", "--json", "FILE"},
+        {"probe", "FILE"},
+        {"batch", "--template", "FILE", "units.csv", "--out", "out"},
+    };
+    const QString kinds[][2] = {
+        {"fifo", "it is a pipe (FIFO), not a file"},
+        {"/dev/zero", "it is a device, not a file"},
+        {"folder", "it is a folder, not a file"},
+        {"large", "it holds more than 1024 KiB, far more than any configuration file or table of units"},
+    };
+    for (const QStringList& command : commands) {
+        for (const auto& kind : kinds)
+            QTest::addRow("%s %s", qPrintable(command.join(' ')), qPrintable(kind[0])) << command << kind[0] << kind[1];
+    }
+    QTest::newRow("batch with a FIFO as the table")
+        << QStringList {"batch", "--template", "site.cfg", "FILE", "--out", "out"} << "fifo"
+        << "it is a pipe (FIFO), not a file";
+}
+
+void TestCheckCommand::specialFilesRefused()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    QString path = m_dir.filePath(QStringLiteral("input"));
+    QFile::remove(path);
+    QDir(m_dir.path()).rmdir(QStringLiteral("input"));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("input")));
+    else if (kind == QLatin1String("large"))
+        QVERIFY(
+            !Write("Model Name:QVXE25C5AWF\nFactory default:0\n" + QByteArray(2 << 20, 'x'), QStringLiteral("input"))
+                 .isEmpty());
+    else
+        path = kind;
+    QVERIFY(!Write("Model Name:QVXE25C5AWF\nFactory default:0\n", QStringLiteral("site.cfg")).isEmpty());
+    QVERIFY(!Write("Charge Box ID\nCB-1\n", QStringLiteral("units.csv")).isEmpty());
+    command.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")), path);
+
+    const ToolRun run = RunTool(command, m_dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.errLines(), QStringList {path + QStringLiteral(": error: cannot read the file: ") + why});
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("out"))));
+}
+
 void TestCheckCommand::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -265,6 +331,80 @@ void TestCheckCommand::showRefusesFileWithErrors()
     QCOMPARE(run.out, QString());
     QCOMPARE(run.errLines(),
              QStringList {path + QStringLiteral(":2: error: \"Factory default:\" takes 0 (Off) or 1 (On), not \"2\"")});
+}
+
+namespace {
+
+// Whether a terminal would take any of the text as a control: C0 (but the
+// line end), DEL or C1.
+bool HasRawControls(const QString& out)
+{
+    for (const QChar c : out) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\n') || (u >= 0x7F && u <= 0x9F))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Escape sequences planted in a file (set the title, clear the screen), and
+// the Windows-1252 bytes that are C1 controls (0x9D is OSC), come out
+// escaped from check, show and show --json; check warns about each value.
+void TestCheckCommand::hostileBytesEscaped_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("warning"); // of check, after "FILE:5: warning: "
+    QTest::addColumn<QString>("shown"); // the value as show prints it
+    QTest::addColumn<QString>("json"); // the value in show --json, as parsed
+
+    QTest::newRow("title and clear screen")
+        << QByteArray("SSID:a\x1b]0;owned\x07\x1b[2Jb")
+        << "\"SSID:\" holds a control character, which a charger may show or take wrongly: "
+           "\"a\\x1B]0;owned\\x07\\x1B[2Jb\""
+        << "a\\x1b]0;owned\\x07\\x1b[2Jb" << QStringLiteral("a\x1b]0;owned\x07\x1b[2Jb");
+    QTest::newRow("C1 from Windows-1252")
+        << QByteArray("SSID:x\x9d\x8d\x8f\x90y")
+        << "\"SSID:\" holds a control character, which a charger may show or take wrongly: "
+           "\"x\\u009d\\u008d\\u008f\\u0090y\""
+        << "x\\u009d\\u008d\\u008f\\u0090y" << QStringLiteral("x\u009d\u008d\u008f\u0090y");
+    QTest::newRow("DEL in the APN") << QByteArray("APN:in\x7fternet")
+                                    << "\"APN:\" holds a control character, which a charger may show or take "
+                                       "wrongly: \"in\\x7Fternet\""
+                                    << "in\\x7fternet" << QStringLiteral("in\x7fternet");
+}
+
+void TestCheckCommand::hostileBytesEscaped()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, warning);
+    QFETCH(QString, shown);
+    QFETCH(QString, json);
+    const QString path
+        = Write("Model Name:QVXE25C5AAF\r\nFactory default:0\r\nDHCP Client:0\r\nBack Office:2\r\n" + line + "\r\n");
+
+    const ToolRun check = RunTool({QStringLiteral("check"), path});
+    QCOMPARE(check.exitCode, 0);
+    QVERIFY(!HasRawControls(check.err));
+    QVERIFY2(check.errLines().contains(path + QStringLiteral(":5: warning: ") + warning), qPrintable(check.err));
+
+    const ToolRun show = RunTool({QStringLiteral("show"), path});
+    QCOMPARE(show.exitCode, 0);
+    QVERIFY(!HasRawControls(show.out));
+    QVERIFY2(show.out.contains(QStringLiteral("  ") + shown + QLatin1Char('\n')), qPrintable(show.out));
+
+    const ToolRun showJson = RunTool({QStringLiteral("show"), QStringLiteral("--json"), path});
+    QCOMPARE(showJson.exitCode, 0);
+    QVERIFY(!HasRawControls(showJson.out));
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(showJson.out.toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonArray settings = document.object().value(QStringLiteral("settings")).toArray();
+    QStringList values;
+    for (const QJsonValue& setting : settings)
+        values << setting.toObject().value(QStringLiteral("value")).toString();
+    QVERIFY2(values.contains(json), qPrintable(values.join(QLatin1Char('|'))));
 }
 
 QTEST_GUILESS_MAIN(TestCheckCommand)

@@ -39,6 +39,8 @@ private slots:
     void outcomes();
     void identityAlreadyInUrl();
     void json();
+    void serverTextEscaped_data();
+    void serverTextEscaped();
     void refusedPort();
     void noAnswerToConnect();
     void hostNotFound();
@@ -382,6 +384,52 @@ void TestProbeCommand::json()
     QCOMPARE(refused.value("online").toBool(), false);
     QCOMPARE(refused.value("httpStatus").toInt(), 404);
     QVERIFY(refused.value("message").toString().startsWith(QStringLiteral("HTTP 404 (Not Found)")));
+}
+
+// What a hostile back office says reaches the terminal escaped, in words
+// and in JSON that stays valid and gives back the server's very text.
+void TestProbeCommand::serverTextEscaped_data()
+{
+    QTest::addColumn<QStringList>("serverArguments");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("line");
+    const QString hostile = QStringLiteral("\x1b]0;owned\x07\x1b[2J\u009d\x7f end");
+    QTest::newRow("close reason") << QStringList {"--answer", "close", "--close-reason", hostile} << hostile
+                                  << "Connection closed: the back office closed the connection without answering the "
+                                     "BootNotification (close code 1008: \\x1b]0;owned\\x07\\x1b[2J\\u009d\\x7f end).";
+    QTest::newRow("call error text") << QStringList {"--answer", "call-error", "--error-text", hostile} << hostile
+                                     << "Not an OCPP answer: the back office answered with the error NotImplemented: "
+                                        "\"\\x1b]0;owned\\x07\\x1b[2J\\u009d\\x7f end\".";
+}
+
+void TestProbeCommand::serverTextEscaped()
+{
+    QFETCH(QStringList, serverArguments);
+    QFETCH(QString, said);
+    QFETCH(QString, line);
+    const int port = StartBackOffice({serverArguments, {}});
+    QVERIFY(port > 0);
+    const QString file = Write(QStringLiteral("ws://127.0.0.1:%1/ocpp").arg(port));
+    auto raw = [](const QString& out) {
+        for (const QChar c : out) {
+            if (c.unicode() < 0x20 ? c != QLatin1Char('\n') : (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+                return true;
+        }
+        return false;
+    };
+
+    const ToolRun text = RunTool({"probe", file});
+    QCOMPARE(text.exitCode, 1);
+    QVERIFY2(!raw(text.out), qPrintable(text.out.toUtf8().toPercentEncoding(" :()\"")));
+    QCOMPARE(text.outLines().value(1), line);
+
+    const ToolRun json = RunTool({"probe", "--json", file});
+    QCOMPARE(json.exitCode, 1);
+    QVERIFY(!raw(json.out));
+    QJsonParseError error {};
+    const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QVERIFY2(object.value("message").toString().contains(said), qPrintable(object.value("message").toString()));
 }
 
 void TestProbeCommand::refusedPort()

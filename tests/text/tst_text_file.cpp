@@ -3,14 +3,20 @@
 
 #include "text/TextFile.h"
 
+#include "support/FatVolume.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 class TestTextFile : public QObject {
@@ -21,12 +27,17 @@ private slots:
     void nextSaveReplacesWholeFile();
     void ownerOnlyMode_data();
     void ownerOnlyMode();
+    void fileSystemWithoutModes_data();
+    void fileSystemWithoutModes();
+    void savesOnFatVolume();
     void cannotOpen_data();
     void cannotOpen();
     void failureMidwayKeepsEarlierFile();
     void writeCutShortFails_data();
     void writeCutShortFails();
     void uncommittedWriteKeepsEarlierFile();
+    void readsWithinBounds_data();
+    void readsWithinBounds();
 };
 
 namespace {
@@ -130,6 +141,76 @@ void TestTextFile::ownerOnlyMode()
     QVERIFY(saved);
     QCOMPARE(modeOf(path), mode_t(0600));
     QCOMPARE(readAll(path), QByteArray("Password:secret\r\n"));
+}
+
+namespace {
+
+int RefusingErrno = 0;
+int RefuseMode(int, unsigned)
+{
+    errno = RefusingErrno;
+    return -1;
+}
+
+// Puts a file system that refuses every mode change in place for a scope.
+class ModesRefused {
+public:
+    explicit ModesRefused(int error)
+    {
+        RefusingErrno = error;
+        FEarlier = SetFileModeCall(&RefuseMode);
+    }
+    ~ModesRefused() { SetFileModeCall(FEarlier); }
+
+private:
+    TFileModeCall FEarlier = nullptr;
+};
+
+} // namespace
+
+// A file system that holds no modes still takes the file; any other
+// refusal fails the save and leaves the earlier file and no temporary one.
+void TestTextFile::fileSystemWithoutModes_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("vfat: EPERM") << EPERM << true;
+    QTest::newRow("FUSE FAT: ENOSYS") << ENOSYS << true;
+    QTest::newRow("share: EOPNOTSUPP") << EOPNOTSUPP << true;
+    QTest::newRow("I/O error") << EIO << false;
+    QTest::newRow("read-only file system") << EROFS << false;
+}
+
+void TestTextFile::fileSystemWithoutModes()
+{
+    QFETCH(int, error);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kName);
+    writeRaw(path, kEarlier, 0644);
+    bool ok;
+    {
+        const ModesRefused refused(error);
+        ok = save(path, "Time zone:8\n");
+    }
+    QCOMPARE(ok, saved);
+    QCOMPARE(readAll(path), saved ? QByteArray("Time zone:8\r\n") : kEarlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {kName});
+}
+
+// The USB stick the file travels on: a new file and a replaced one, whole,
+// and nothing else left on the stick.
+void TestTextFile::savesOnFatVolume()
+{
+    FatVolume stick;
+    MOUNT_FAT_VOLUME_OR_SKIP(stick);
+    const QString path = QDir(stick.Path()).filePath(kName);
+    QVERIFY(save(path, "Factory default:1\n"));
+    QCOMPARE(readAll(path), QByteArray("Factory default:1\r\n"));
+    QVERIFY(save(path, "Factory default:0\nTime zone:8\n"));
+    QCOMPARE(readAll(path), QByteArray("Factory default:0\r\nTime zone:8\r\n"));
+    QCOMPARE(QDir(stick.Path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList {kName});
 }
 
 void TestTextFile::cannotOpen_data()
@@ -262,6 +343,74 @@ void TestTextFile::uncommittedWriteKeepsEarlierFile()
     }
     QCOMPARE(readAll(path), kEarlier);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {kName});
+}
+
+// What is read: a regular file up to the limit, counted while reading; a
+// folder, a FIFO without a writer, a device or a socket is refused at once.
+void TestTextFile::readsWithinBounds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why"); // empty: read whole
+    QTest::newRow("empty file") << "empty" << QString();
+    QTest::newRow("at the limit") << "limit" << QString();
+    QTest::newRow("one byte beyond") << "beyond"
+                                     << "it holds more than 1024 KiB, far more than any configuration "
+                                        "file or table of units";
+    QTest::newRow("link to a file") << "link" << QString();
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder, not a file";
+    QTest::newRow("FIFO without a writer") << "fifo"
+                                           << "it is a pipe (FIFO), not a file";
+    QTest::newRow("endless device") << "/dev/zero"
+                                    << "it is a device, not a file";
+    QTest::newRow("empty device") << "/dev/null"
+                                  << "it is a device, not a file";
+    QTest::newRow("socket") << "socket"
+                            << "No such device or address";
+    QTest::newRow("missing") << "missing"
+                             << "No such file or directory";
+}
+
+void TestTextFile::readsWithinBounds()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("input"));
+    QByteArray bytes;
+    if (kind == QLatin1String("limit") || kind == QLatin1String("beyond") || kind == QLatin1String("link")) {
+        bytes = QByteArray(int(kMaxInputFileSize) + (kind == QLatin1String("beyond") ? 1 : 0), 'x');
+        writeRaw(path, bytes, 0644);
+        if (kind == QLatin1String("link")) {
+            const QString link = dir.filePath(QStringLiteral("link"));
+            QVERIFY(QFile::link(path, link));
+            path = link;
+        }
+    } else if (kind == QLatin1String("empty")) {
+        writeRaw(path, {}, 0644);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("input")));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("socket")) {
+        // A socket cannot be opened as a file at all.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    } else if (kind.startsWith(QLatin1Char('/'))) {
+        path = kind;
+    }
+    std::string reason;
+    const std::optional<std::string> read = ReadFileWithin(QFile::encodeName(path).toStdString(), reason);
+    QCOMPARE(QString::fromStdString(reason), why);
+    QCOMPARE(read.has_value(), why.isEmpty());
+    if (read)
+        QCOMPARE(QByteArray::fromStdString(*read), bytes);
 }
 
 QTEST_APPLESS_MAIN(TestTextFile)

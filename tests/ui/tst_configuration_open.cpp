@@ -13,8 +13,11 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -111,6 +114,8 @@ private slots:
     void fileWithProblemsChangesNothing_data();
     void fileWithProblemsChangesNothing();
     void droppedOnAnEditOpensTheFile();
+    void specialFilesRefused_data();
+    void specialFilesRefused();
     void readerTakesTheLengthsTheEditsTake();
 
 private:
@@ -278,6 +283,49 @@ void TestConfigurationOpen::fileWithProblemsChangesNothing()
              QStringLiteral("The file cannot be opened:\n%1\n\n%2").arg(QDir::toNativeSeparators(path), expected));
     QCOMPARE(Snapshot(form), before);
     QCOMPARE(Contents(path), file);
+}
+
+// A dropped FIFO, device or folder, or a file far too large, is refused at
+// once: the window neither waits for a writer nor reads without end.
+void TestConfigurationOpen::specialFilesRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("FIFO without a writer") << "fifo"
+                                           << "It is a pipe (FIFO), not a file.";
+    QTest::newRow("endless device") << "/dev/zero"
+                                    << "It is a device, not a file.";
+    QTest::newRow("folder") << "folder"
+                            << "It is a folder, not a file.";
+    QTest::newRow("too large")
+        << "large"
+        << "It holds more than 1024 KiB, far more than any configuration file or table of units.";
+}
+
+void TestConfigurationOpen::specialFilesRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    QString path = m_dir.filePath(QStringLiteral("special-") + QString::number(QRandomGenerator::global()->generate()));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else if (kind == QLatin1String("large"))
+        QVERIFY(WriteFile(path, "Model Name:QVXE25C5AWF\nFactory default:0\n" + QByteArray(2 << 20, '\n')));
+    else
+        path = kind;
+
+    MessageBoxWatcher boxes;
+    TForm1 form;
+    Wizard::Start(form, Wizard::ModelName('U'));
+    const QStringList before = Snapshot(form);
+    Drop(&form, path);
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes().constFirst().title, QStringLiteral("Warning"));
+    QCOMPARE(boxes.boxes().constFirst().text,
+             QStringLiteral("The file cannot be opened:\n%1\n\n%2").arg(QDir::toNativeSeparators(path), why));
+    QCOMPARE(Snapshot(form), before);
 }
 
 void TestConfigurationOpen::droppedOnAnEditOpensTheFile()

@@ -1,0 +1,19 @@
+#pragma once
+// Text from a file, a table or a server, made safe to print: a control
+// character could otherwise clear the screen, set the window title or
+// start a terminal's command sequence. C0 controls and DEL are shown as
+// \x1b, C1 controls as \u009d.
+
+#include <QByteArray>
+#include <QString>
+
+// Every C0 control, DEL and C1 control escaped; with `keepLineBreaks` the
+// LF that ends or separates lines stays.
+QString EscapeControls(const QString& text, bool keepLineBreaks = false);
+
+// Whether the text holds a C0 control, DEL or a C1 control.
+bool HasControls(const QString& text);
+
+// JSON text with DEL and the C1 controls in its strings escaped as \u007f
+// to \u009f; the JSON writer escapes C0 controls itself. Still valid JSON.
+QByteArray EscapeJsonControls(const QByteArray& json);
