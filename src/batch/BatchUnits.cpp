@@ -121,8 +121,13 @@ TSiteTemplate ReadSiteTemplate(std::string_view bytes)
 {
     TSiteTemplate site;
     TConfigProblems splitting;
-    site.Lines = SplitConfigLines(bytes, splitting);
-    site.Reading = InterpretConfigLines(site.Lines);
+    const TConfigText8 text = DecodeConfigBytes(bytes, splitting);
+    if (text.Readable) {
+        site.Lines = SplitConfigLines(text.Text, splitting);
+        site.Reading = InterpretConfigLines(site.Lines);
+        site.Reading.Encoding = text.Encoding;
+        site.Reading.EncodingLine = text.EncodingLine;
+    }
     site.Reading.Problems.insert(site.Reading.Problems.end(), splitting.begin(), splitting.end());
     AddConfigWarnings(site.Reading);
     return site;

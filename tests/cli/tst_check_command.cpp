@@ -31,6 +31,7 @@ private slots:
     void showInWords();
     void showJson();
     void showRefusesFileWithErrors();
+    void showsEditorsUtf8AsWritten();
 
 private:
     QString Write(const QByteArray& bytes, const QString& name = QStringLiteral("TavikEVSEConfig"));
@@ -83,8 +84,8 @@ void TestCheckCommand::problems_data()
     QTest::newRow("missing lines, refused model name")
         << QByteArray("Model Name:QVXE26C5AWF\n") << 1
         << QStringList {
-               "1: error: the file has no \"Factory default:\" line",
                "1: error: the model name \"QVXE26C5AWF\" is refused: Maximum Output is not in the list!!",
+               "1: error: the file has no \"Factory default:\" line",
            };
     QTest::newRow("address without static DHCP, identity without EAP")
         << QByteArray(head + "DHCP Client:0\nIP address:10.0.0.2\nAuthentication:0\nIdentity:tech\n") << 1
@@ -265,6 +266,23 @@ void TestCheckCommand::showRefusesFileWithErrors()
     QCOMPARE(run.out, QString());
     QCOMPARE(run.errLines(),
              QStringList {path + QStringLiteral(":2: error: \"Factory default:\" takes 0 (Off) or 1 (On), not \"2\"")});
+}
+
+void TestCheckCommand::showsEditorsUtf8AsWritten()
+{
+    // Notepad's UTF-8: shown with its own characters, and `check` says the
+    // charger would get others.
+    const QString path
+        = Write("\xef\xbb\xbfModel Name:QVXE25C5AWF\r\nFactory default:0\r\nSSID:D\xc3\xa9p\xc3\xb4t\r\n");
+    const ToolRun show = RunTool({QStringLiteral("show"), QStringLiteral("--json"), path});
+    QCOMPARE(show.exitCode, 0);
+    QVERIFY2(show.out.contains(QStringLiteral("D\u00e9p\u00f4t")), qPrintable(show.out));
+    QVERIFY(!show.out.contains(QStringLiteral("\u00c3")));
+
+    const ToolRun check = RunTool({QStringLiteral("check"), QStringLiteral("--strict"), path});
+    QCOMPARE(check.exitCode, 1);
+    QVERIFY2(check.err.contains(QStringLiteral("saved as UTF-8; save it from the wizard to convert it")),
+             qPrintable(check.err));
 }
 
 QTEST_GUILESS_MAIN(TestCheckCommand)
