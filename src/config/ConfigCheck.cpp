@@ -183,7 +183,7 @@ private:
             }
         }
         if (line != 0)
-            R.Problems.push_back({TConfigProblem::Warning, line, label, lblModelName, message});
+            R.Problems.push_back({TConfigProblem::Warning, line, label, lblModelName, message, false, true});
     }
 
     void Warn(int label, AnsiString message, int otherLabel = -1)
@@ -196,6 +196,19 @@ private:
 };
 
 } // namespace
+
+int NetworkGroupOf(int label)
+{
+    if (label >= lblDhcpClient && label <= lblGateway)
+        return 1;
+    if (label == lblApn)
+        return 2;
+    if (label >= lblSsid && label <= lblPhase2)
+        return 3;
+    if (label >= lblBackOffice && label <= lblServerUrl)
+        return 4;
+    return 0;
+}
 
 void AddConfigWarnings(TConfigReading& reading)
 {

@@ -132,7 +132,7 @@ public:
         for (const int label : {lblIpAddress, lblNetMask, lblGateway}) {
             if (Good(label) && !staticAddress && !Bad[lblDhcpClient])
                 Problem(R.LineOf[size_t(label)], label,
-                        QuotedLabel(label) + " needs \"DHCP Client:1\"" + Found(lblDhcpClient), lblDhcpClient);
+                        QuotedLabel(label) + " needs \"DHCP Client:1\" (Off)" + Found(lblDhcpClient), lblDhcpClient);
             if (!Has(label) && staticAddress)
                 Problem(R.LineOf[lblDhcpClient], lblDhcpClient,
                         "\"DHCP Client:1\" (Off) needs a " + QuotedLabel(label) + " line", label);
@@ -158,7 +158,12 @@ private:
     {
         if (!Has(label))
             return "; the file has no " + QuotedLabel(label) + " line";
-        return "; line " + std::to_string(R.LineOf[size_t(label)]) + " has " + LineText(label, Value[size_t(label)]);
+        AnsiString text
+            = "; line " + std::to_string(R.LineOf[size_t(label)]) + " has " + LineText(label, Value[size_t(label)]);
+        const TConfigField& field = ConfigFields[size_t(label)];
+        if (const int position = PositionOfCode(field, Value[size_t(label)]); position >= 0)
+            text += " (" + (*field.Items)[size_t(position)] + ")";
+        return text;
     }
 
     void Problem(int line, int label, AnsiString message, int otherLabel = -1)

@@ -37,6 +37,9 @@ struct TConfigProblem {
     // A consequence of other lines (a line missing, a combination), told
     // after every line's own faults.
     bool KnockOn = false;
+    // A setting of a network page that the unit's model does not have: the
+    // setting is written but not used.
+    bool Unused = false;
 };
 
 // The order problems are told in: each line's own faults by line, then the

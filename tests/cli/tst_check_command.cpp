@@ -90,9 +90,9 @@ void TestCheckCommand::problems_data()
     QTest::newRow("address without static DHCP, identity without EAP")
         << QByteArray(head + "DHCP Client:0\nIP address:10.0.0.2\nAuthentication:0\nIdentity:tech\n") << 1
         << QStringList {
-               R"(4: error: "IP address:" needs "DHCP Client:1"; line 3 has "DHCP Client:0")",
+               R"(4: error: "IP address:" needs "DHCP Client:1" (Off); line 3 has "DHCP Client:0" (On))",
                "6: error: \"Identity:\" needs \"Authentication:1\" (WPA-EAP) or \"Authentication:2\" (802.1x); line 5 "
-               "has \"Authentication:0\"",
+               "has \"Authentication:0\" (WPA-PSK)",
            };
     QTest::newRow("settings beside factory default On")
         << QByteArray("Model Name:QVXE25C5AWF\nFactory default:1\nTime Zone:+08:00\n") << 1

@@ -216,13 +216,13 @@ void TestConfigReader::problems_data()
          R"(5: "NetMask Address:" must be four numbers from 0 to 255 joined by dots, not "255.255.255.0.0")",
          R"(6: "Gateway Address:" must be four numbers from 0 to 255 joined by dots, not "1.2.3.0004")"});
     row("address lines without static DHCP", kHead + "NetMask Address:255.0.0.0\n",
-        {R"(3: "NetMask Address:" needs "DHCP Client:1"; the file has no "DHCP Client:" line)"});
+        {R"(3: "NetMask Address:" needs "DHCP Client:1" (Off); the file has no "DHCP Client:" line)"});
     row("static DHCP without its address lines", kHead + "DHCP Client:1\nIP address:10.0.0.2\n",
         {R"(3: "DHCP Client:1" (Off) needs a "NetMask Address:" line)",
          R"(3: "DHCP Client:1" (Off) needs a "Gateway Address:" line)"});
     row("identity lines without EAP", kHead + "Authentication:0\nPhase1:PEAP\n",
         {"4: \"Phase1:\" needs \"Authentication:1\" (WPA-EAP) or \"Authentication:2\" (802.1x); line 3 has "
-         "\"Authentication:0\""});
+         "\"Authentication:0\" (WPA-PSK)"});
     row("settings beside factory default On", "Factory default:1\nModel Name:QVXE25C5AWF\nAPN:x\nIdentity:y\n",
         {"3: no setting goes with \"Factory default:1\" (On) on line 1",
          "4: no setting goes with \"Factory default:1\" (On) on line 1"});
