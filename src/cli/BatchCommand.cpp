@@ -337,11 +337,11 @@ void AddBatchCommand(CLI::App& app, TToolContext& context)
                                          "of units, all checked before any is written.");
     batch
         ->add_option("--template", options->Template,
-                     "SITE_FILE: a configuration file as the wizard writes it, holding the settings all units share")
+                     "A configuration file as the wizard writes it, holding the settings all units share (required)")
         ->required()
         ->type_name("SITE_FILE");
-    batch->add_option("UNITS", options->Units, "UNITS.csv: the table of units")->required()->type_name("UNITS.csv");
-    batch->add_option("--out", options->Out, "DIR: the folder the units' folders and the report go to")
+    batch->add_option("UNITS", options->Units, "The table of units, a CSV file")->required()->type_name("UNITS.csv");
+    batch->add_option("--out", options->Out, "The folder the units' folders and the report go to (required)")
         ->required()
         ->type_name("DIR");
     batch->add_flag("--force", options->Force, "Replace configuration files (and a report) that exist already");
@@ -369,6 +369,8 @@ void AddBatchCommand(CLI::App& app, TToolContext& context)
         "included) and the SHA-256 of the file as written; UTF-8 with a byte order mark, a cell that\n"
         "would begin like a formula (= + - @) written after an apostrophe. The report holds no password.\n"
         "Unit folders in DIR that the table does not name are left alone, and counted.\n"
+        "\n"
+        "Example: stelvor-config batch --template site.cfg units.csv --out depot\n"
         "\n"
         "Exit status: 0 all written, 1 errors (nothing written), 2 a wrong command line.");
     batch->callback([options, &context] { context.ExitCode = TBatchRun(*options, context).Run(); });

@@ -137,10 +137,11 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
         "charger would come online, and what to look at when not.");
     probe->add_option("FILE", options->File, R"(A configuration file with "Server URL:" and "Charge Box ID:")")
         ->required();
-    probe->add_option("--timeout", options->TimeoutSeconds, "Seconds the probe may take to reach its outcome")
+    probe
+        ->add_option("--timeout", options->TimeoutSeconds,
+                     "Seconds the probe may take to reach its outcome, from 0.1 to 3600; 10 when not given")
         ->type_name("SECONDS")
-        ->check(CLI::Range(0.1, 3600.0))
-        ->capture_default_str();
+        ->check(CLI::Range(0.1, 3600.0));
     probe->add_flag("--json", options->Json,
                     "Print the outcome as JSON, for other programs (nothing for a file it cannot probe)");
     probe
@@ -156,6 +157,7 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
         "waits for the answer and sends nothing else.\n"
         "A file with errors is refused as check refuses it; so is OCPP 1.5-S (\"Back Office:0\"): the probe "
         "speaks OCPP 1.6-J only.\n"
+        "Example: stelvor-config probe --timeout 20 --ca-file depot-ca.pem TavikEVSEConfig\n"
         "Exit status: 0 the back office accepted the charge box, 1 any other outcome or a file it cannot probe, "
         "2 a wrong command line.");
     probe->callback([options, &context] { context.ExitCode = RunProbe(*options, context); });
