@@ -114,14 +114,29 @@ int RunProbe(const TProbeOptions& options, TToolContext& context)
     const TProbeTarget target {endpoint.Url.toString(QUrl::FullyEncoded), endpoint.Url.host(),
                                endpoint.Url.port(endpoint.Url.scheme() == QLatin1String("wss") ? 443 : 80),
                                values.ChargeBoxId.Text};
+    // What came of the boot that the back office did not say as such.
+    if (const QString clock = ClockWarning(result); !clock.isEmpty()) {
+        context.Err << options.File << ": warning: " << Local(clock) << '\n';
+        warnings << clock;
+    }
+    // The probe trusted the back office through a file of this computer;
+    // the charger knows nothing of it.
+    QString trust;
+    if (ProbeSucceeded(result) && !options.CaFile.empty() && endpoint.Url.scheme() == QLatin1String("wss"))
+        trust = QStringLiteral("The back office's certificate was trusted through --ca-file: the charger must trust "
+                               "that certificate authority too, or it will not come online.");
+
     if (options.Json) {
         QJsonObject json = ProbeResultJson(result, target);
+        if (!trust.isEmpty())
+            json.insert(QStringLiteral("trustNote"), trust);
         json.insert(QStringLiteral("file"), QString::fromLocal8Bit(options.File));
         json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(warnings));
         context.Out << QJsonDocument(json).toJson(QJsonDocument::Indented).toStdString();
     } else {
         context.Out << Local(QStringLiteral("Endpoint: ") + target.Url + QLatin1Char('\n')
-                             + ProbeResultText(result, target) + QLatin1Char('\n'));
+                             + ProbeResultText(result, target) + QLatin1Char('\n')
+                             + (trust.isEmpty() ? QString() : trust + QLatin1Char('\n')));
     }
     return ProbeSucceeded(result) ? kExitOk : kExitErrors;
 }
