@@ -8,11 +8,12 @@
 //   lengths, octets of up to three digits from 0 to 255, any text for the
 //   identity edits). Its composed text must read back without a problem, and
 //   composing what was read must give the same bytes, with LF or CR LF line
-//   ends alike.
+//   ends alike. An 8-bit text that is also valid UTF-8 beyond ASCII is read
+//   as UTF-8, as an editor's file is; it must then read without a crash.
 // - Any bytes (first byte odd): reading must not crash. When it finds no
-//   error, the file must be equivalent to what the record composes: the same
-//   lines, whatever their order and line ends; and reading that composed
-//   text again must give it again.
+//   error, the file's 8-bit text must be equivalent to what the record
+//   composes: the same lines but blank ones at the end, whatever their order
+//   and line ends; and reading that composed text again must give it again.
 
 #include "FuzzCheck.h"
 #include "config/ConfigComposer.h"
@@ -51,7 +52,8 @@ std::string CrLf(const std::string& text)
     return out;
 }
 
-// The lines of a text, each without its CR LF or LF, sorted.
+// The lines of a text, each without its CR LF or LF, sorted; blank lines,
+// which a file without errors has only at its end, left out.
 std::vector<std::string> SortedLines(std::string_view text)
 {
     std::vector<std::string> lines;
@@ -61,7 +63,8 @@ std::vector<std::string> SortedLines(std::string_view text)
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        lines.push_back(std::move(line));
+        if (line.find_first_not_of(" \t") != std::string::npos)
+            lines.push_back(std::move(line));
     }
     std::sort(lines.begin(), lines.end());
     return lines;
@@ -154,6 +157,11 @@ void RoundTrip(FuzzedDataProvider& in)
 {
     const TConfigValues record = Record(in);
     const std::string composed = ComposeConfiguration(record);
+    TConfigProblems decoding;
+    if (DecodeConfigBytes(composed, decoding).Encoding != TConfigEncoding::Ansi) {
+        (void)ReadConfiguration(composed);
+        return;
+    }
     for (const std::string& file : {composed, CrLf(composed)}) {
         const TConfigReading reading = ReadConfiguration(file);
         FUZZ_CHECK(!reading.HasErrors(), "file:\n" + fuzzcheck::Escaped(file) + "\nproblems:\n" + ProblemText(reading));
@@ -170,7 +178,9 @@ void AnyBytes(std::string_view bytes)
     if (reading.HasErrors())
         return;
     const std::string composed = ComposeConfiguration(reading.Values);
-    FUZZ_CHECK(Joined(SortedLines(bytes)) == Joined(SortedLines(composed)),
+    TConfigProblems decoding;
+    const std::string text = DecodeConfigBytes(bytes, decoding).Text;
+    FUZZ_CHECK(Joined(SortedLines(text)) == Joined(SortedLines(composed)),
                "file:\n" + fuzzcheck::Escaped(std::string(bytes)) + "\ncomposed from what was read:\n"
                    + fuzzcheck::Escaped(composed));
     const TConfigReading again = ReadConfiguration(composed);

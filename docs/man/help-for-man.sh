@@ -5,7 +5,9 @@
 # - the "Exit status:" paragraph becomes an EXIT STATUS section;
 # - a COMMANDS section holds each subcommand's own --help. Subcommands are
 #   taken from the "Subcommands:" list of --help, so a new one appears in
-#   the manual with no change here.
+#   the manual with no change here;
+# - a CONFIGURATION FILE LINES section holds what "fields" prints, for a
+#   program that has that command.
 # Any other option (--version) goes to the program unchanged.
 #   help-for-man.sh PROGRAM --help|--version
 set -euo pipefail
@@ -46,6 +48,18 @@ if [ ${#commands[@]} -gt 0 ]; then
     "$program" "$command" --help | tidy \
       | grep -v -E '^(Positionals|Options):$|^Usage: |^  -h, --help ' | sed -E 's/^(.)/  \1/'
   done
+fi
+
+# The lines of the configuration file, from the table the program reads and
+# writes them by, for a program that lists them.
+if printf '%s\n' "${commands[@]}" | grep -qx fields; then
+  printf '\n*Configuration file lines*\n'
+  # One paragraph a line of the file: its label, then what it holds.
+  "$program" fields | awk '
+    /^[^ ]/ { if (text != "") print text "\n"; text = "  " $0; n = 0; next }
+    /^      / { sub(/^ +/, ""); text = text " " $0; next }
+    { sub(/^ +/, ""); text = text (n++ ? "; " : " ") $0 }
+    END { if (text != "") print text }'
 fi
 
 status="$(sed -n 's/^Exit status: *//p' <<<"$help")"

@@ -6,5 +6,6 @@
 
 // Runs the wizard program; the result is its exit code (0, or 2 for a wrong
 // command line). `beforeWindow`, when given, runs once the application
-// exists and before the command line is read.
+// exists and before the command line is read; --help and --version are
+// answered without the window's application, and without it.
 int RunWizard(int argc, char** argv, const std::function<void()>& beforeWindow = {});

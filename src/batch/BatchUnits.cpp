@@ -2,9 +2,12 @@
 
 #include "batch/FolderName.h"
 #include "config/ConfigCheck.h"
+#include "config/ConfigFields.h"
 
 #include <QList>
 #include <QStringDecoder>
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,25 +33,9 @@ AnsiString ColumnName(int label)
 // The column name as the user wrote it, for a message.
 AnsiString QuotedName(const std::string& cell) { return QuotedValue(ToAnsi(QString::fromUtf8(cell))); }
 
-// A name without its blanks and its colon, in small letters.
-QString Loosely(QString name)
-{
-    name.remove(QLatin1Char(' '));
-    name.remove(QLatin1Char(':'));
-    return name.toCaseFolded();
-}
-
 // The label a column name would have been but for a slip: the case, the
-// blanks, the colon kept.
-int CloseLabel(const std::string& cell)
-{
-    const QString name = Loosely(QString::fromUtf8(cell));
-    for (int label = 0; label < kConfigLabelCount; ++label) {
-        if (name == Loosely(QString::fromLatin1(ColumnName(label))))
-            return label;
-    }
-    return -1;
-}
+// blanks, the colon kept, a letter or two.
+int CloseLabel(const std::string& cell) { return LabelMeant(ToAnsi(QString::fromUtf8(cell))); }
 
 // A cell's text in the file's 8-bit code page, or why it cannot be a value.
 bool CellValue(const std::string& cell, AnsiString& value, AnsiString& why)
@@ -78,6 +65,32 @@ bool CellValue(const std::string& cell, AnsiString& value, AnsiString& why)
         }
     }
     return false;
+}
+
+// What a spreadsheet does to a cell that was not formatted as Text, told
+// before the value's own problem. Empty when the cell looks as typed.
+AnsiString MangledCell(int label, const AnsiString& value)
+{
+    static const QRegularExpression scientific(QStringLiteral("^[+-]?[0-9](\\.[0-9]+)?[eE][+-]?[0-9]+$"));
+    static const QRegularExpression clock(QStringLiteral("^[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?( ?[AaPp][Mm])?$"));
+    const QString text = FromAnsi(value);
+    if (scientific.match(text).hasMatch())
+        return "the cell holds " + QuotedValue(value)
+            + ", a long number as a spreadsheet shows it in scientific notation; format the column as Text and "
+              "type the values again";
+    if (label == lblTimeZone && clock.match(text).hasMatch())
+        return "the time zone " + QuotedValue(value)
+            + " looks like a clock time, as a spreadsheet turns \"+08:00\" into; format the column as Text and "
+              "type the codes again";
+    if (label == lblIpAddress || label == lblNetMask || label == lblGateway) {
+        for (const QString& octet : text.split(QLatin1Char('.'))) {
+            if (octet.size() > 1 && octet.front() == QLatin1Char('0'))
+                return "the address " + QuotedValue(value)
+                    + " has a number with a leading zero, which some network stacks read as octal (010 as 8); "
+                      "write it without";
+        }
+    }
+    return {};
 }
 
 // The labels whose values a problem about `label` may come from.
@@ -121,8 +134,13 @@ TSiteTemplate ReadSiteTemplate(std::string_view bytes)
 {
     TSiteTemplate site;
     TConfigProblems splitting;
-    site.Lines = SplitConfigLines(bytes, splitting);
-    site.Reading = InterpretConfigLines(site.Lines);
+    const TConfigText8 text = DecodeConfigBytes(bytes, splitting);
+    if (text.Readable) {
+        site.Lines = SplitConfigLines(text.Text, splitting);
+        site.Reading = InterpretConfigLines(site.Lines);
+        site.Reading.Encoding = text.Encoding;
+        site.Reading.EncodingLine = text.EncodingLine;
+    }
     site.Reading.Problems.insert(site.Reading.Problems.end(), splitting.begin(), splitting.end());
     AddConfigWarnings(site.Reading);
     return site;
@@ -146,12 +164,14 @@ void TUnitBatch::SetHeader(const TTableRecord& header, TTableProblems& problems)
 {
     ColumnLabel.assign(header.Cells.size(), kUnknown);
     ColumnOf.fill(0);
+    // Every fault of the header in one message: a wrong header makes every
+    // row wrong, and the rows are not read.
+    std::vector<AnsiString> unknown;
+    std::vector<AnsiString> twice;
+    int firstBad = 0;
     for (size_t i = 0; i < header.Cells.size(); ++i) {
         const std::string& name = header.Cells[i];
         const int column = int(i) + 1;
-        auto refuse = [&](AnsiString message) {
-            problems.push_back({TConfigProblem::Error, header.Line, column, std::move(message)});
-        };
         // A column without a name is left alone while its cells are empty.
         if (name.empty()) {
             ColumnLabel[i] = kUnnamed;
@@ -163,21 +183,34 @@ void TUnitBatch::SetHeader(const TTableRecord& header, TTableProblems& problems)
                 label = l;
         }
         if (label < 0) {
-            AnsiString message = "no setting is named " + QuotedName(name)
-                + "; a column is named by a label of the file without its colon, such as \"Charge Box ID\"";
+            AnsiString text = QuotedName(name) + " (column " + std::to_string(column);
             if (const int close = CloseLabel(name); close >= 0)
-                message = "no setting is named " + QuotedName(name) + "; did you mean \"" + ColumnName(close) + "\"?";
-            refuse(message);
+                text += "; did you mean \"" + ColumnName(close) + "\"?";
+            unknown.push_back(text + ")");
+            firstBad = firstBad ? firstBad : column;
             continue;
         }
         if (ColumnOf[size_t(label)] != 0) {
-            refuse("the column \"" + ColumnName(label) + "\" stands twice; first in column "
-                   + std::to_string(ColumnOf[size_t(label)]));
+            twice.push_back("the column \"" + ColumnName(label) + "\" stands twice, in columns "
+                            + std::to_string(ColumnOf[size_t(label)]) + " and " + std::to_string(column));
+            firstBad = firstBad ? firstBad : column;
             continue;
         }
         ColumnOf[size_t(label)] = column;
         ColumnLabel[i] = label;
     }
+    if (firstBad == 0)
+        return;
+    AnsiString message;
+    if (!unknown.empty()) {
+        message = "no setting is named ";
+        for (size_t i = 0; i < unknown.size(); ++i)
+            message += (i == 0 ? "" : i + 1 == unknown.size() ? " or " : ", ") + unknown[i];
+        message += "; a column is named by a label of the file without its colon, such as \"Charge Box ID\"";
+    }
+    for (const AnsiString& text : twice)
+        message += (message.empty() ? "" : "; ") + text;
+    problems.push_back({TConfigProblem::Error, header.Line, firstBad, message + "; no unit is read"});
 }
 
 bool TUnitBatch::HasValue(const TTableRecord& record, int label) const
@@ -250,6 +283,7 @@ TBatchUnit TUnitBatch::Unit(const TTableRecord& record) const
     }
 
     std::vector<TConfigLine> lines = Site.Lines;
+    TTableProblems cellWarnings;
     for (size_t i = 0; i < record.Cells.size(); ++i) {
         const std::string& cell = record.Cells[i];
         const int column = int(i) + 1;
@@ -268,6 +302,22 @@ TBatchUnit TUnitBatch::Unit(const TTableRecord& record) const
             refuse(column, why);
             continue;
         }
+        if (AnsiString mangled = MangledCell(label, value); !mangled.empty())
+            cellWarnings.push_back({TConfigProblem::Warning, record.Line, column, std::move(mangled)});
+        // The identity goes into the back office URL's path and the folder's
+        // name, where a space is never what was meant.
+        if (label == lblChargeBoxId && value.find_first_of(" \t") != AnsiString::npos) {
+            refuse(column,
+                   "the charge box identity " + QuotedValue(value)
+                       + " holds a space; it goes into the back office's URL and the folder's name");
+            continue;
+        }
+        // A choice's word, as its drop-down shows it, stands for its code.
+        const TConfigField& field = ConfigFields[size_t(label)];
+        if (field.Items && PositionOfCode(field, value) < 0) {
+            if (const int position = PositionOfWord(field, value); position >= 0)
+                value = field.Code(position);
+        }
         const auto at = std::find_if(lines.begin(), lines.end(),
                                      [label](const TConfigLine& line) { return line.Label == label; });
         if (at != lines.end())
@@ -276,11 +326,16 @@ TBatchUnit TUnitBatch::Unit(const TTableRecord& record) const
             lines.push_back({kCellLine + column, static_cast<ConfigLabel>(label), std::move(value)});
     }
     // Cells that cannot be values leave nothing to read.
-    if (!unit.Problems.empty())
+    if (!unit.Problems.empty()) {
+        unit.Problems.insert(unit.Problems.end(), cellWarnings.begin(), cellWarnings.end());
+        std::stable_sort(unit.Problems.begin(), unit.Problems.end(),
+                         [](const TTableProblem& a, const TTableProblem& b) { return a.Column < b.Column; });
         return unit;
+    }
 
     unit.Reading = InterpretConfigLines(lines);
     AddConfigWarnings(unit.Reading);
+    unit.Problems = std::move(cellWarnings);
     Place(record, lines, unit);
     Name(record, unit);
     std::stable_sort(unit.Problems.begin(), unit.Problems.end(),
@@ -292,6 +347,21 @@ void TUnitBatch::Place(const TTableRecord& record, const std::vector<TConfigLine
 {
     const TConfigProblems& own = Site.Reading.Problems;
     for (const TConfigProblem& problem : unit.Reading.Problems) {
+        // A template line of a network page the unit's model lacks is for
+        // the other models of the fleet, unless the row itself fills that
+        // page.
+        if (problem.Unused && CellColumn(problem.Line) == 0) {
+            bool rowFills = false;
+            for (size_t i = 0; i < record.Cells.size(); ++i) {
+                if (!record.Cells[i].empty() && ColumnLabel[i] >= 0
+                    && NetworkGroupOf(ColumnLabel[i]) == NetworkGroupOf(problem.Label))
+                    rowFills = true;
+            }
+            if (!rowFills) {
+                unit.UnusedTemplateLabels.push_back(problem.Label);
+                continue;
+            }
+        }
         int column = CellColumn(problem.Line);
         if (column == 0 && problem.OtherLabel >= 0 && HasValue(record, problem.OtherLabel))
             column = ColumnOf[size_t(problem.OtherLabel)];

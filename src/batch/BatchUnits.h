@@ -3,6 +3,12 @@
 // with the row's non-empty cells put in place of (or beside) the lines of
 // their labels, then read and checked exactly as `check` reads and checks a
 // file. Every problem is placed on the cell its value came from.
+//
+// A choice's cell holds its code or the text its drop-down shows, in any
+// case ("Off", "80%", "OCPP 1.6-J"); both give the same file. Cells that a
+// spreadsheet is known to have rewritten (a number in scientific notation,
+// a time zone taken for a clock time) and addresses with leading zeros are
+// warnings; nothing is trimmed or changed unseen.
 
 #include "batch/UnitTable.h"
 #include "config/ConfigReader.h"
@@ -52,6 +58,10 @@ struct TBatchUnit {
     // Warnings of the template that the unit has as they are: positions in
     // the template's problems, reported once for the template.
     std::vector<size_t> TemplateWarnings;
+    // Template lines for a network page that the unit's model lacks, by
+    // label: no warning for the unit (a site's template serves a mixed
+    // fleet), told once for the batch.
+    std::vector<int> UnusedTemplateLabels;
 
     // Whether the unit stops the batch; with `strict`, warnings do too.
     bool Fails(bool strict) const;

@@ -1,5 +1,9 @@
 #include "batch/UnitTable.h"
 
+#include "config/ConfigReader.h"
+
+#include <QStringDecoder>
+
 #include <csv.h>
 
 namespace {
@@ -59,6 +63,35 @@ private:
     csv_parser P {};
 };
 
+// The separator of the header line: the one that splits it into the most
+// names of settings; a comma when none does.
+char HeaderDelimiter(std::string_view text)
+{
+    const std::string_view header = text.substr(0, text.find_first_of("\r\n"));
+    char best = ',';
+    int bestNames = 0;
+    for (const char delimiter : {',', ';', '\t'}) {
+        int names = 0;
+        size_t start = 0;
+        while (start <= header.size()) {
+            size_t end = header.find(delimiter, start);
+            if (end == std::string_view::npos)
+                end = header.size();
+            std::string_view cell = header.substr(start, end - start);
+            if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"')
+                cell = cell.substr(1, cell.size() - 2);
+            if (!cell.empty() && LabelMeant(cell) >= 0)
+                ++names;
+            start = end + 1;
+        }
+        if (names > bestNames) {
+            best = delimiter;
+            bestNames = names;
+        }
+    }
+    return best;
+}
+
 TTableSyntaxError SyntaxError(const TReading& reading, std::string message)
 {
     return {reading.Record.Line, static_cast<int>(reading.Record.Cells.size()) + 1, std::move(message)};
@@ -66,13 +99,44 @@ TTableSyntaxError SyntaxError(const TReading& reading, std::string message)
 
 } // namespace
 
+std::string TableText(std::string_view bytes, TTableFormat& format)
+{
+    auto opens = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+    std::string text;
+    if (opens("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+        text = std::string(bytes);
+        format.Encoding = "UTF-8";
+    } else if (opens("\xFF\xFE") || opens("\xFE\xFF")) {
+        const bool little = opens("\xFF\xFE");
+        bytes.remove_prefix(2);
+        QStringDecoder decoder(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::Stateless);
+        text = QString(decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())))).toStdString();
+        format.Encoding = little ? "UTF-16 LE" : "UTF-16 BE";
+    } else {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        if (decoder.hasError()) {
+            text = FromAnsi(AnsiString(bytes)).toStdString();
+            format.Encoding = "Windows-1252";
+        } else {
+            text = std::string(bytes);
+            format.Encoding = "UTF-8";
+        }
+    }
+    format.Delimiter = HeaderDelimiter(text);
+    return text;
+}
+
 std::optional<TTableSyntaxError> ReadTableRecords(std::string_view bytes, const TRecordHandler& handler)
 {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        bytes.remove_prefix(kByteOrderMark.size());
+    TTableFormat format;
+    const std::string text = TableText(bytes, format);
+    bytes = text;
 
     TParser parser;
+    csv_set_delim(parser.Get(), static_cast<unsigned char>(format.Delimiter));
     TReading reading;
     reading.Handler = &handler;
     // Fed one line at a time, so that a record's first line is known: a

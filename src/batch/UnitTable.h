@@ -1,7 +1,14 @@
 #pragma once
 // Reading a table of units: CSV text as spreadsheet programs save it (quoted
-// fields, commas and line breaks inside quotes, CR LF, LF or CR line ends, a
-// UTF-8 byte-order mark), read with libcsv.
+// fields, separators and line breaks inside quotes, CR LF, LF or CR line
+// ends), read with libcsv.
+//
+// The encoding is found, not asked: UTF-8 with or without a byte order mark,
+// UTF-16 behind its byte order mark (a "Unicode text" save), and otherwise
+// Windows-1252, what a Western spreadsheet's plain "CSV" save writes. The
+// separator is the one of comma, semicolon and tab that splits the header
+// into the most column names of the configuration file (spreadsheets in
+// many languages separate with semicolons). Cells are handed on as UTF-8.
 //
 // Every field is kept exactly as the file holds it between its delimiters:
 // spaces are part of a field, and quotes only enclose it. Lines holding
@@ -32,6 +39,15 @@ struct TTableSyntaxError {
 // Called for each record in file order, the header first; returning false
 // stops the reading. The record is reused for the next one.
 using TRecordHandler = std::function<bool(const TTableRecord&)>;
+
+// How a table was saved.
+struct TTableFormat {
+    const char* Encoding = "UTF-8";
+    char Delimiter = ',';
+};
+
+// The table's text as UTF-8, without a byte order mark, and how it was saved.
+std::string TableText(std::string_view bytes, TTableFormat& format);
 
 // Reads every record; the result is the first syntax error, after which
 // nothing more is read.

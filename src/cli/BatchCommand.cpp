@@ -2,9 +2,11 @@
 // and a table of units, all checked before any is written.
 
 #include "batch/BatchUnits.h"
+#include "batch/FolderName.h"
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
 #include "cli/Progress.h"
+#include "config/ConfigCheck.h"
 #include "config/ConfigComposer.h"
 #include "config/ConfigFileName.h"
 #include "model/NetworkPages.h"
@@ -14,8 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -32,6 +36,16 @@ struct TBatchOptions {
     bool Strict = false;
     bool Quiet = false;
 };
+
+// A cell of the report that no spreadsheet takes for a formula: one that
+// would begin like one gets an apostrophe first, as spreadsheet-safe CSV
+// exports write it.
+std::string ReportField(const std::string& text)
+{
+    if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@'))
+        return CsvField("'" + text);
+    return CsvField(text);
+}
 
 QString Path(const std::string& text) { return QString::fromLocal8Bit(text); }
 
@@ -91,8 +105,12 @@ public:
         TUnitBatch batch(Site, ToAnsi(Path(O.Template)));
         Check(batch, *table);
         Progress.Clear();
+        if (!O.Quiet)
+            PrintUnusedTemplateLines();
         if (Errors > 0) {
-            if (!O.Quiet)
+            if (!O.Quiet && HeaderFailed)
+                Err << "Nothing written: the header of " << O.Units << " names columns that are no settings.\n";
+            else if (!O.Quiet)
                 Err << "Nothing written: " << CountOf(Errors, "error") << " in " << FailedUnits << " of "
                     << CountOf(Units, "unit") << (Warnings > 0 ? ", " + CountOf(Warnings, "warning") : std::string())
                     << ".\n";
@@ -101,10 +119,15 @@ public:
         if (!Write(batch, *table))
             return kExitErrors;
         Progress.Clear();
-        if (!O.Quiet)
+        if (!O.Quiet) {
             Out << "Wrote " << CountOf(Units, "configuration file") << " to " << Shown(OutDir.path())
                 << (Warnings > 0 ? " (" + CountOf(Warnings, "warning") + ")" : std::string())
                 << "; report: " << Shown(OutDir.filePath(kBatchReportName)) << '\n';
+            if (const long others = OtherUnitFolders(); others > 0)
+                Out << CountOf(others, "unit folder") << " in " << Shown(OutDir.path())
+                    << " that this table does not name " << (others == 1 ? "was" : "were") << " left as "
+                    << (others == 1 ? "it was" : "they were") << ".\n";
+        }
         return kExitOk;
     }
 
@@ -136,6 +159,38 @@ private:
             Progress.Clear();
             PrintProblem(Err, O.Template, Site.Reading.Problems[index], O.Strict);
         }
+    }
+
+    // One line for the template lines that serve only part of a mixed
+    // fleet: not a warning, as every unit's file is as it should be.
+    void PrintUnusedTemplateLines()
+    {
+        static const char* const kPages[] = {"", "Ethernet", "3G", "Wi-Fi", "back office"};
+        std::string lines;
+        for (int label = 0; label < kConfigLabelCount; ++label) {
+            if (UnusedBy[size_t(label)] == 0)
+                continue;
+            lines += std::string(lines.empty() ? "" : "; ") + "the " + kPages[NetworkGroupOf(label)]
+                + (label == lblApn ? " line " : " lines from ") + ForTerminal(QuotedLabel(label)) + " (line "
+                + std::to_string(Site.Reading.LineOf[size_t(label)]) + ") by "
+                + CountOf(UnusedBy[size_t(label)], "unit");
+        }
+        if (!lines.empty())
+            Err << O.Template << ": note: kept in the files of units whose model lacks their page, unused: " << lines
+                << '\n';
+    }
+
+    // Folders of an earlier batch that this one does not name: never
+    // touched, but counted, so that a unit dropped from the table is not
+    // taken for one of this batch.
+    long OtherUnitFolders() const
+    {
+        long count = 0;
+        for (const QString& name : OutDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            if (!Named.contains(FolderNameKey(name)) && QFileInfo::exists(UnitFile(name)))
+                ++count;
+        }
+        return count;
     }
 
     QString UnitFile(const QString& folder) const
@@ -194,17 +249,23 @@ private:
                 for (const TTableProblem& problem : problems)
                     Print(problem);
                 header = false;
-                return true;
+                // Every row would be wrong the same way.
+                HeaderFailed = !problems.empty();
+                return !HeaderFailed;
             }
             TBatchUnit unit = batch.Unit(record);
             if (unit.Blank)
                 return true;
             ++Units;
             units.Add(batch, record, unit);
+            if (!unit.Folder.isEmpty())
+                Named.insert(FolderNameKey(unit.Folder));
             if (!unit.Folder.isEmpty() && !unit.Fails(false))
                 CheckPlace(batch, unit);
             for (const size_t index : unit.TemplateWarnings)
                 PrintTemplateWarning(index);
+            for (const int label : unit.UnusedTemplateLabels)
+                ++UnusedBy[size_t(label)];
             for (const TTableProblem& problem : unit.Problems)
                 Print(problem);
             if (unit.Fails(O.Strict))
@@ -216,7 +277,7 @@ private:
             Print({TConfigProblem::Error, syntax->Line, syntax->Column, syntax->Message});
         else if (header)
             Refuse(O.Units, "the table is empty; its first line names the columns");
-        else if (Units == 0)
+        else if (Units == 0 && !HeaderFailed)
             Refuse(O.Units, "the table has no units; each line after the first is one unit");
 
         // DIR may be a link the user named, to a folder; a link to nothing
@@ -279,8 +340,10 @@ private:
             Refuse(Shown(reportPath), "cannot remove the report of an earlier batch (" + why + "); nothing written");
             return false;
         }
-        // The report is UTF-8 text, as the table was.
-        std::string report = "Folder,Model Name,Network pages,Settings written,SHA-256\n";
+        // The report is UTF-8 text with a byte order mark, which spreadsheet
+        // programs need to take it for UTF-8.
+        std::string report = "\xEF\xBB\xBF"
+                             "Folder,Model Name,Network pages,Settings written,SHA-256\n";
         long done = 0;
         bool header = true;
         ReadTableRecords(table, [&](const TTableRecord& record) {
@@ -306,8 +369,9 @@ private:
             const QByteArray digest = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex();
             const std::string pages = NetworkPagesText(NetworkPagesOf(unit.Reading.Model.NetworkOption));
             const long lines = long(std::count(text.begin(), text.end(), '\n'));
-            report += CsvField(unit.Folder.toStdString()) + ',' + CsvField(unit.Reading.Values.ModelName.toStdString())
-                + ',' + CsvField(pages) + ',' + std::to_string(lines) + ',' + digest.toStdString() + '\n';
+            report += ReportField(unit.Folder.toStdString()) + ','
+                + ReportField(unit.Reading.Values.ModelName.toStdString()) + ',' + ReportField(pages) + ','
+                + std::to_string(lines) + ',' + digest.toStdString() + '\n';
             Progress.Show("Writing", ++done, Units);
             return true;
         });
@@ -331,6 +395,9 @@ private:
     TSiteTemplate Site;
     std::vector<bool> TemplateWarningShown;
     long TableLines = 1;
+    bool HeaderFailed = false;
+    std::array<long, kConfigLabelCount> UnusedBy {};
+    QSet<QString> Named;
     long Units = 0;
     long FailedUnits = 0;
     long Errors = 0;
@@ -347,23 +414,27 @@ void AddBatchCommand(CLI::App& app, TToolContext& context)
                                          "of units, all checked before any is written.");
     batch
         ->add_option("--template", options->Template,
-                     "SITE_FILE: a configuration file as the wizard writes it, holding the settings all units share")
+                     "A configuration file as the wizard writes it, holding the settings all units share (required)")
         ->required()
         ->type_name("SITE_FILE");
-    batch->add_option("UNITS", options->Units, "UNITS.csv: the table of units")->required()->type_name("UNITS.csv");
-    batch->add_option("--out", options->Out, "DIR: the folder the units' folders and the report go to")
+    batch->add_option("UNITS", options->Units, "The table of units, a CSV file")->required()->type_name("UNITS.csv");
+    batch->add_option("--out", options->Out, "The folder the units' folders and the report go to (required)")
         ->required()
         ->type_name("DIR");
     batch->add_flag("--force", options->Force, "Replace configuration files (and a report) that exist already");
     batch->add_flag("--strict", options->Strict, "Count warnings as errors: a warning stops the batch");
     batch->add_flag("-q,--quiet", options->Quiet, "Print errors only: no warnings, no progress, no summary");
     batch->footer(
-        "UNITS.csv is CSV (RFC 4180) in UTF-8, as spreadsheet programs save it. Its first line names the\n"
-        "columns by the file's labels without the colon (\"Model Name\", \"Charge Box ID\", \"IP address\",\n"
-        "\"SSID\", \"Prorocol\", ...). Each further line is one unit: a cell holds the value as the file writes\n"
-        "it after the label (\"22\", \"+08:00\", \"192.168.1.10\", \"2\" for OCPP 1.6-J) and replaces or adds\n"
-        "that line of the template; an empty cell keeps the template's value. A line whose cells are all\n"
-        "empty is skipped. Each unit is checked as 'check' checks a file.\n"
+        "UNITS.csv is CSV as spreadsheet programs save it: UTF-8 (with or without a byte order mark),\n"
+        "UTF-16 with a byte order mark, or else Windows-1252; cells separated by commas, semicolons or tabs,\n"
+        "whichever the header uses. Its first line names the columns by the file's labels without the colon\n"
+        "(\"Model Name\", \"Charge Box ID\", \"IP address\", \"SSID\", \"Prorocol\", ...); a header with an\n"
+        "unknown column stops the run. Each further line is one unit: a cell holds the value as the file\n"
+        "writes it after the label (\"22\", \"+08:00\", \"192.168.1.10\") or, for a choice, the text its\n"
+        "drop-down shows (\"OCPP 1.6-J\" for 2, \"Off\", \"80%\", \"UTC+08:00\"), and replaces or adds that line of\n"
+        "the template; an empty cell keeps the template's value. A line whose cells are all empty is\n"
+        "skipped. Each unit is checked as 'check' checks a file; template lines for a network page a unit's\n"
+        "model lacks are kept in its file and noted once, not warned about per unit.\n"
         "\n"
         "Problems are printed as UNITS.csv:LINE:COLUMN: error: message, LINE being the line where the\n"
         "unit's row starts (the header is line 1) and COLUMN counting from 1. If any unit has an error,\n"
@@ -372,11 +443,15 @@ void AddBatchCommand(CLI::App& app, TToolContext& context)
         "Output: DIR/NAME/TavikEVSEConfig for each unit, NAME being its charge box identity, or unit-LINE\n"
         "(the line where its row starts) when it has none; and DIR/report.csv: per unit its folder, model\n"
         "name, network pages, settings written (the lines of its file, Model Name and Factory default\n"
-        "included) and the SHA-256 of the file as written. The report holds no password.\n"
+        "included) and the SHA-256 of the file as written; UTF-8 with a byte order mark, a cell that\n"
+        "would begin like a formula (= + - @) written after an apostrophe. The report holds no password.\n"
+        "Unit folders in DIR that the table does not name are left alone, and counted.\n"
         "A unit's folder or file, or the report, that is a symbolic link in DIR is refused before anything\n"
         "is written; DIR itself may be a link to a folder. With --force the earlier report is removed before\n"
         "the first unit is replaced, and a run that stops part-way writes no report, so that a report\n"
         "always agrees with the files.\n"
+        "\n"
+        "Example: stelvor-config batch --template site.cfg units.csv --out depot\n"
         "\n"
         "Exit status: 0 all written, 1 errors (nothing written), 2 a wrong command line.");
     batch->callback([options, &context] { context.ExitCode = TBatchRun(*options, context).Run(); });

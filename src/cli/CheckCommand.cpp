@@ -41,9 +41,10 @@ void AddCheckCommand(CLI::App& app, TToolContext& context)
     CLI::App* check = app.add_subcommand("check",
                                          "Check configuration files: every error, and warnings for what a "
                                          "charger will likely reject.");
-    check->add_option("FILE", options->Files, "A configuration file")->required();
+    check->add_option("FILE", options->Files, "Configuration files, one or more")->required();
     check->add_flag("--strict", options->Strict, "Count warnings as errors");
     check->footer("Prints each problem as FILE:LINE: error: message (or warning:) on standard error.\n"
+                  "Example: stelvor-config check --strict TavikEVSEConfig /media/usb/*.cfg\n"
                   "Exit status: 0 no errors, 1 a file has errors (or warnings with --strict), 2 a wrong command "
                   "line.");
     check->callback([options, &context] { context.ExitCode = RunCheck(*options, context); });

@@ -19,3 +19,11 @@ void AddCheckCommand(CLI::App& app, TToolContext& context);
 void AddShowCommand(CLI::App& app, TToolContext& context);
 void AddProbeCommand(CLI::App& app, TToolContext& context);
 void AddRecordCommand(CLI::App& app, TToolContext& context);
+void AddFieldsCommand(CLI::App& app, TToolContext& context);
+
+// Help as written for people: an option's value named once, without the
+// parser's type names, defaults and "REQUIRED" beside it.
+class THelpFormatter : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* option) const override;
+};

@@ -6,12 +6,22 @@
 #define STELVOR_VERSION "unknown"
 #endif
 
+std::string THelpFormatter::make_option_opts(const CLI::Option* option) const
+{
+    // A positional is its own name; a flag takes nothing.
+    if (option->get_positional() || option->get_type_size() == 0)
+        return {};
+    const std::string type = option->get_type_name();
+    return " " + type.substr(0, type.find(':'));
+}
+
 int RunConfigTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     TToolContext context {out, err};
     CLI::App app("Checks, explains and makes configuration files (TavikEVSEConfig) of DC Stelvor chargers, and "
                  "probes the back office they name; makes a site's commissioning record.",
                  "stelvor-config");
+    app.formatter(std::make_shared<THelpFormatter>());
     app.set_version_flag("--version", "stelvor-config " STELVOR_VERSION);
     app.require_subcommand(1);
     app.footer("Run 'stelvor-config COMMAND --help' for the options of a command.\n"
@@ -23,6 +33,7 @@ int RunConfigTool(int argc, const char* const* argv, std::ostream& out, std::ost
     AddBatchCommand(app, context);
     AddProbeCommand(app, context);
     AddRecordCommand(app, context);
+    AddFieldsCommand(app, context);
 
     try {
         app.parse(argc, argv);

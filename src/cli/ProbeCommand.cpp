@@ -239,8 +239,12 @@ private:
             return kExitErrors;
         unit.Result = RunBackOfficeProbe(unit.Request);
         unit.Time = QDateTime::currentDateTimeUtc();
+        WarnOfClock(unit);
+        const QString trust = TrustNote(unit);
         if (O.Json) {
             QJsonObject json = ProbeResultJson(unit.Result, unit.Target);
+            if (!trust.isEmpty())
+                json.insert(QStringLiteral("trustNote"), trust);
             json.insert(QStringLiteral("file"), Path(unit.File));
             json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(unit.Warnings));
             Context.Out << EscapeJsonControls(QJsonDocument(json).toJson(QJsonDocument::Indented)).toStdString();
@@ -248,7 +252,8 @@ private:
             // The server's words (reason phrase, close reason, error text) are
             // shown, never obeyed by the terminal.
             Context.Out << Local(EscapeControls(QStringLiteral("Endpoint: ") + unit.Target.Url + QLatin1Char('\n')
-                                                    + ProbeResultText(unit.Result, unit.Target) + QLatin1Char('\n'),
+                                                    + ProbeResultText(unit.Result, unit.Target) + QLatin1Char('\n')
+                                                    + (trust.isEmpty() ? QString() : trust + QLatin1Char('\n')),
                                                 true));
         }
         if (!O.Out.empty() && !WriteResultsTable(O.Out, {unit}, Context.Err))
@@ -299,6 +304,8 @@ private:
             if (unit.SameAs >= 0) {
                 unit.Result = units[size_t(unit.SameAs)].Result;
                 unit.Time = units[size_t(unit.SameAs)].Time;
+            } else if (unit.Ready) {
+                WarnOfClock(unit);
             }
         }
 
@@ -337,10 +344,34 @@ private:
                 parts << QString::number(counts[name]) + QLatin1Char(' ') + OutcomeWords(name);
             Context.Out << CountOf(long(units.size()), "unit") << ": " << Local(parts.join(QStringLiteral(", ")))
                         << ".\n";
+            const auto trusted = std::find_if(units.begin(), units.end(),
+                                              [this](const TProbeUnit& unit) { return !TrustNote(unit).isEmpty(); });
+            if (trusted != units.end())
+                Context.Out << Local(TrustNote(*trusted)) << '\n';
         }
         if (!O.Out.empty() && !WriteResultsTable(O.Out, units, Context.Err))
             return kExitErrors;
         return allAccepted && !units.empty() ? kExitOk : kExitErrors;
+    }
+
+    // What came of the boot that the back office did not say as such.
+    void WarnOfClock(TProbeUnit& unit)
+    {
+        if (const QString clock = ClockWarning(unit.Result); !clock.isEmpty()) {
+            Context.Err << unit.File << ": warning: " << Local(clock) << '\n';
+            unit.Warnings << clock;
+        }
+    }
+
+    // The probe trusted the back office through a file of this computer;
+    // the charger knows nothing of it.
+    QString TrustNote(const TProbeUnit& unit) const
+    {
+        if (!unit.Ready || !ProbeSucceeded(unit.Result) || O.CaFile.empty()
+            || !unit.Target.Url.startsWith(QLatin1String("wss:")))
+            return {};
+        return QStringLiteral("The back office's certificate was trusted through --ca-file: the charger must trust "
+                              "that certificate authority too, or it will not come online.");
     }
 
     const TProbeOptions& O;
@@ -362,10 +393,11 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
             "FILE", options->Files,
             R"(A configuration file with "Server URL:" and "Charge Box ID:", or a folder that batch wrote (its units in the order of its report.csv); several may be given)")
         ->required();
-    probe->add_option("--timeout", options->TimeoutSeconds, "Seconds the probe may take to reach its outcome, per unit")
+    probe
+        ->add_option("--timeout", options->TimeoutSeconds,
+                     "Seconds the probe may take to reach its outcome, per unit, from 0.1 to 3600; 10 when not given")
         ->type_name("SECONDS")
-        ->check(CLI::Range(0.1, 3600.0))
-        ->capture_default_str();
+        ->check(CLI::Range(0.1, 3600.0));
     probe->add_flag("--json", options->Json,
                     "Print the outcome as JSON, for other programs (nothing for a file it cannot probe); for several "
                     "units, an array of one object per unit");
@@ -395,6 +427,7 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
         "that was not accepted and a summary line with the count per outcome.\n"
         "A file with errors is refused as check refuses it; so is OCPP 1.5-S (\"Back Office:0\"): the probe "
         "speaks OCPP 1.6-J only.\n"
+        "Example: stelvor-config probe --timeout 20 --ca-file depot-ca.pem TavikEVSEConfig\n"
         "Exit status: 0 the back office accepted the charge box (every unit, for a fleet), 1 any other outcome "
         "or a file it cannot probe, 2 a wrong command line.");
     probe->callback([options, &context] { context.ExitCode = TProbeRun(*options, context).Run(); });

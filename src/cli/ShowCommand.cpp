@@ -54,6 +54,7 @@ void AddShowCommand(CLI::App& app, TToolContext& context)
     show->add_flag("--json", options->Json, "Print the same as JSON, for other programs");
     show->add_flag("--show-secrets", options->ShowSecrets, "Show the Wi-Fi password rather than asterisks");
     show->footer("A file with errors is not shown: its errors are printed as check prints them, and the exit "
-                 "status is 1.");
+                 "status is 1.\n"
+                 "Example: stelvor-config show --json TavikEVSEConfig");
     show->callback([options, &context] { context.ExitCode = RunShow(*options, context); });
 }

@@ -119,6 +119,45 @@ public:
         }
     }
 
+    // A charger reads 8-bit Windows-1252 text; an editor's UTF-8 reaches it
+    // as other characters than the ones typed.
+    void Encoding()
+    {
+        if (R.Encoding != TConfigEncoding::Utf8 && R.Encoding != TConfigEncoding::Utf8Bom)
+            return;
+        AnsiString message = "the file is saved as UTF-8; save it from the wizard to convert it: a charger reads "
+                             "Windows-1252 text";
+        if (R.Encoding == TConfigEncoding::Utf8Bom)
+            message += ", and takes the byte order mark for part of the first label";
+        R.Problems.push_back({TConfigProblem::Warning, R.EncodingLine, -1, -1, std::move(message)});
+    }
+
+    // Blanks around a text go to the charger as part of it, where they are
+    // seldom meant and never seen.
+    void TextBlanks()
+    {
+        auto look = [&](int label, const QString& text) {
+            if (text.isEmpty() || R.LineOf[size_t(label)] == 0)
+                return;
+            const bool leading = text.front() == QLatin1Char(' ') || text.front() == QLatin1Char('\t');
+            const bool trailing = text.back() == QLatin1Char(' ') || text.back() == QLatin1Char('\t');
+            if (!leading && !trailing)
+                return;
+            const char* where = leading && trailing ? "begins and ends" : leading ? "begins" : "ends";
+            Warn(label,
+                 "the value of " + QuotedLabel(label) + " " + where
+                     + " with a space, which the charger takes "
+                       "as part of it: "
+                     + QuotedValue(ToAnsi(text)));
+        };
+        for (const TConfigField& field : ConfigFields) {
+            if (field.Kind == TFieldKind::Text && (V.*field.Text).Ticked)
+                look(field.Label, (V.*field.Text).Text);
+            else if (field.Kind == TFieldKind::IdentityText)
+                look(field.Label, V.*field.Plain);
+        }
+    }
+
     // Settings for a network page the unit does not have.
     void NetworkPages()
     {
@@ -165,7 +204,7 @@ private:
             }
         }
         if (line != 0)
-            R.Problems.push_back({TConfigProblem::Warning, line, label, lblModelName, message});
+            R.Problems.push_back({TConfigProblem::Warning, line, label, lblModelName, message, false, true});
     }
 
     void Warn(int label, AnsiString message, int otherLabel = -1)
@@ -179,6 +218,19 @@ private:
 
 } // namespace
 
+int NetworkGroupOf(int label)
+{
+    if (label >= lblDhcpClient && label <= lblGateway)
+        return 1;
+    if (label == lblApn)
+        return 2;
+    if (label >= lblSsid && label <= lblPhase2)
+        return 3;
+    if (label >= lblBackOffice && label <= lblServerUrl)
+        return 4;
+    return 0;
+}
+
 void AddConfigWarnings(TConfigReading& reading)
 {
     Warner warner(reading);
@@ -187,8 +239,9 @@ void AddConfigWarnings(TConfigReading& reading)
     warner.ControlCharacters();
     warner.StaticAddress();
     warner.NetworkPages();
-    std::stable_sort(reading.Problems.begin(), reading.Problems.end(),
-                     [](const TConfigProblem& a, const TConfigProblem& b) { return a.Line < b.Line; });
+    warner.Encoding();
+    warner.TextBlanks();
+    std::stable_sort(reading.Problems.begin(), reading.Problems.end(), ProblemBefore);
 }
 
 TConfigReading CheckConfiguration(std::string_view bytes)

@@ -109,3 +109,15 @@ int PositionOfCode(const TConfigField& field, const AnsiString& code)
     }
     return -1;
 }
+
+int PositionOfWord(const TConfigField& field, const AnsiString& word)
+{
+    if (!field.Items)
+        return -1;
+    const QString wanted = FromAnsi(word);
+    for (size_t position = 0; position < field.Items->size(); ++position) {
+        if (FromAnsi((*field.Items)[position]).compare(wanted, Qt::CaseInsensitive) == 0)
+            return int(position);
+    }
+    return -1;
+}

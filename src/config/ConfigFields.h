@@ -41,6 +41,10 @@ extern const std::array<TConfigField, kConfigLabelCount> ConfigFields;
 // The position in the field's list whose code is the given text, or -1.
 int PositionOfCode(const TConfigField& field, const AnsiString& code);
 
+// The position in the field's list whose drop-down text is the given one,
+// in any case, or -1.
+int PositionOfWord(const TConfigField& field, const AnsiString& word);
+
 // The most characters each of the wizard's edits takes.
 constexpr int kModelNameMaxLength = 14;
 constexpr int kWifiTextMaxLength = 31; // SSID, password, identity, APN

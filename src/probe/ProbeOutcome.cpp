@@ -152,6 +152,26 @@ qint64 ClockOffsetSeconds(const TProbeResult& result)
     return std::llround(double(result.LocalTime.msecsTo(result.ServerTime)) / 1000.0);
 }
 
+QString ClockWarning(const TProbeResult& result)
+{
+    switch (result.Outcome) {
+    case TProbeOutcome::Accepted:
+    case TProbeOutcome::Pending:
+    case TProbeOutcome::Rejected:
+        break;
+    default:
+        return {};
+    }
+    const qint64 offset = ClockOffsetSeconds(result);
+    if (std::abs(offset) <= kClockToleranceSeconds)
+        return {};
+    return QStringLiteral("the back office's clock (its currentTime, ")
+        + result.ServerTime.toUTC().toString(Qt::ISODate) + QStringLiteral(") is ") + Duration(std::abs(offset))
+        + QLatin1Char(' ') + (offset > 0 ? QStringLiteral("ahead of") : QStringLiteral("behind"))
+        + QStringLiteral(" this computer's; a charger that sets its clock from it stamps its charging sessions "
+                         "with that time: check the clock of the back office, or of this computer");
+}
+
 QString ProbeOutcomeName(TProbeOutcome outcome)
 {
     switch (outcome) {

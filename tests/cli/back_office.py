@@ -12,6 +12,7 @@ most BootNotifications that awaited their answers at once. Runs until it is kill
 
 import argparse
 import asyncio
+import datetime
 import json
 import os
 import ssl
@@ -34,7 +35,7 @@ def parse_arguments():
     parser.add_argument("--path", default="/ocpp/", help="the endpoint prefix; any other path gets 404")
     parser.add_argument("--status", type=int, help="answer every upgrade with this HTTP status")
     parser.add_argument("--no-subprotocol", action="store_true", help="choose no subprotocol")
-    parser.add_argument("--server-time", default="2020-01-01T00:00:00Z")
+    parser.add_argument("--server-time", default=None, help="currentTime of the answer; this computer's clock if not given")
     parser.add_argument("--interval", type=int, default=300)
     parser.add_argument("--cert", help="a PEM certificate chain: serve wss://")
     parser.add_argument("--key", help="the certificate's PEM key")
@@ -102,7 +103,9 @@ async def main():
         except (ValueError, IndexError, TypeError, KeyError):
             message_id = "?"
         if kind in ("Accepted", "Pending", "Rejected"):
-            payload = {"status": kind, "currentTime": options.server_time, "interval": options.interval}
+            now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
+            payload = {"status": kind, "currentTime": options.server_time or now,
+                       "interval": options.interval}
             await websocket.send(json.dumps([3, message_id, payload]))
         elif kind == "garbage":
             await websocket.send("<html>this is not OCPP</html>")

@@ -186,7 +186,7 @@ QHash<QString, int> TestProbeCommand::ConnectionsByPath() const
 
 void TestProbeCommand::acceptedBootsOnce()
 {
-    const int port = StartBackOffice({});
+    const int port = StartBackOffice({{"--server-time", "2020-01-01T00:00:00Z"}, QString()});
     QVERIFY(port > 0);
     const QString url = QStringLiteral("ws://127.0.0.1:%1/ocpp").arg(port);
     const ToolRun run = RunTool({"probe", Write(url, QStringLiteral("Back Office:2\r\n"))});
@@ -202,7 +202,11 @@ void TestProbeCommand::acceptedBootsOnce()
     QVERIFY2(lines.at(3).startsWith(QStringLiteral("Server clock: 2020-01-01T00:00:00Z, "))
                  && lines.at(3).endsWith(QStringLiteral(" s behind this computer's")),
              qPrintable(lines.at(3)));
-    QCOMPARE(run.err, QString());
+    // Years off: the charger would stamp its sessions with that time.
+    QVERIFY2(run.err.contains(QStringLiteral(": warning: the back office's clock (its currentTime, "
+                                             "2020-01-01T00:00:00Z) is ")),
+             qPrintable(run.err));
+    QCOMPARE(run.errLines().size(), 1);
 
     // One connection, at the URL with the identity after one '/', offering
     // and getting ocpp1.6, and one BootNotification with the model name.
@@ -247,7 +251,7 @@ void TestProbeCommand::outcomes_data()
     QTest::newRow("pending") << QStringList {"--answer", "Pending", "--interval", "60"} << "" << ws << none << 1
                              << QStringList {"Pending: the back office is reachable but has not accepted charge box "
                                                  + box + " yet; ask its operator to accept this identity.",
-                                             "Retry interval: 60 s", "Server clock: 2020-01-01T00:00:00Z, ..."};
+                                             "Retry interval: 60 s", "Server clock: ..."};
     QTest::newRow("rejected") << QStringList {"--answer", "Rejected"} << "" << ws << none << 1
                               << QStringList {
                                      "Rejected: the back office is reachable but does not accept charge box " + box
@@ -287,7 +291,10 @@ void TestProbeCommand::outcomes_data()
     QTest::newRow("wss, trusted authority") << none << "local" << wss << ca << 0
                                             << QStringList {"Accepted: the back office accepts charge box " + box
                                                                 + "; a charger with this file will come online.",
-                                                            "Heartbeat interval: 300 s", "Server clock: ..."};
+                                                            "Heartbeat interval: 300 s", "Server clock: ...",
+                                                            "The back office's certificate was trusted through "
+                                                            "--ca-file: the charger must trust that certificate "
+                                                            "authority too, or it will not come online."};
     QTest::newRow("wss, untrusted") << none << "local" << wss << none << 1
                                     << QStringList {
                                            "TLS handshake failed: the server's certificate is not trusted (...", trust};
@@ -373,8 +380,7 @@ void TestProbeCommand::json()
     QCOMPARE(json.value("chargeBoxId").toString(), kBox);
     QCOMPARE(json.value("file").toString(), file);
     QCOMPARE(json.value("heartbeatInterval").toInt(), 300);
-    QCOMPARE(json.value("serverTime").toString(), QStringLiteral("2020-01-01T00:00:00.000Z"));
-    QVERIFY(json.value("clockOffsetSeconds").toInteger() < 0);
+    QVERIFY(std::abs(json.value("clockOffsetSeconds").toInteger()) < 60);
     QCOMPARE(json.value("warnings").toArray(), QJsonArray());
 
     const ToolRun wrongPath = RunTool({"probe", "--json", Write(QStringLiteral("ws://127.0.0.1:%1/csms").arg(port))});

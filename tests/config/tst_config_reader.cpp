@@ -2,6 +2,7 @@
 // the same bytes, hand edits are accepted, and every kind of problem is found
 // on its line.
 
+#include "config/ConfigCheck.h"
 #include "config/ConfigComposer.h"
 #include "config/ConfigReader.h"
 #include "support/FileBytes.h"
@@ -48,6 +49,8 @@ private slots:
     void everyCodeOfEveryListReadsBack();
     void problems_data();
     void problems();
+    void editorFiles_data();
+    void editorFiles();
 };
 
 void TestConfigReader::wizardFilesReadBackToTheSameBytes_data()
@@ -82,6 +85,16 @@ void TestConfigReader::handEditsAreAccepted_data()
     QTest::newRow("blanks and percent signs are kept") << QByteArray(kHead + "SSID: Depot %s \n")
                                                        << QByteArray("Model Name:QVXE25C5AWF\r\nFactory default:0\r\n"
                                                                      "SSID: Depot %s \r\n");
+    QTest::newRow("blank lines at the end")
+        << QByteArray(kHead + "Time Zone:+08:00\r\nSSID:Depot\r\n\r\n\n  \r\n\t\n") << wizard;
+    const QByteArray depot = "Model Name:QVXE25C5AWF\r\nFactory default:0\r\nSSID:D\xe9p\xf4t \x80\r\n";
+    QTest::newRow("UTF-8 from an editor becomes 8-bit text")
+        << QByteArray(kHead + "SSID:D\xc3\xa9p\xc3\xb4t \xe2\x82\xac\n") << depot;
+    QTest::newRow("UTF-8 behind a byte order mark")
+        << QByteArray("\xef\xbb\xbf" + kHead + "SSID:D\xc3\xa9p\xc3\xb4t \xe2\x82\xac\r\n") << depot;
+    QTest::newRow("byte order mark before ASCII")
+        << QByteArray("\xef\xbb\xbfModel Name:QVXE25C5AWF\r\nFactory default:0\r\nTime Zone:+08:00\r\nSSID:Depot\r\n")
+        << wizard;
     QTest::newRow("8-bit text") << QByteArray(kHead + "SSID:Caf\xe9 \x80\x81\n")
                                 << QByteArray(
                                        "Model Name:QVXE25C5AWF\r\nFactory default:0\r\nSSID:Caf\xe9 \x80\x81\r\n");
@@ -175,8 +188,9 @@ void TestConfigReader::problems_data()
     row("empty file", "", {"0: the file has no \"Model Name:\" line", "0: the file has no \"Factory default:\" line"});
     row("no label", kHead + "just words\n", {"3: no label opens this line: \"just words\""});
     row("label in other case", kHead + "time zone:+08:00\n",
-        {"3: \"time zone:\" is not a label of the configuration file"});
-    row("blank before the label", kHead + " SSID:x\n", {"3: \" SSID:\" is not a label of the configuration file"});
+        {"3: \"time zone:\" is not a label of the configuration file; did you mean \"Time Zone:\"?"});
+    row("blank before the label", kHead + " SSID:x\n",
+        {"3: \" SSID:\" is not a label of the configuration file; did you mean \"SSID:\"?"});
     row("empty line", kHead + "\nSSID:x\n", {"3: an empty line; every line must be a label and its value"});
     row("stray CR, NUL", kHead + "SSID:a\rb\nAPN:a" + QByteArray(1, '\0') + "b\n",
         {"3: a carriage return stands inside this line", "4: a NUL byte stands in this line"});
@@ -186,12 +200,12 @@ void TestConfigReader::problems_data()
          R"(4: "Back Office:" takes 0 (OCPP 1.5-S) or 2 (OCPP 1.6-J), not "1")",
          R"(5: "Maximum charging SOC:" takes 0 (Disable), 80 (80%) or 100 (100%), not "50")"});
     row("numbers out of range or not as written",
-        kHead + "Maximum charging power:9\nMaximum charging duration:0255\nDefault language:1\nOffline policy: 1\n",
+        kHead + "Maximum charging power:9\nMaximum charging duration:0255\nDefault language:1\nOffline policy: 5\n",
         {R"(3: "Maximum charging power:" takes 10 to 25, not "9")",
          R"(4: "Maximum charging duration:" takes 0 (No Limitation) to 255, not "0255")",
          R"(5: "Default language:" takes 0 (English) only, not "1")",
          "6: \"Offline policy:\" takes 0 (Accept local list only), 1 (Accept Tavik Card Only), 2 (No "
-         "Authentication) or 3 (Charger Unavailable), not \" 1\""});
+         "Authentication) or 3 (Charger Unavailable), not \" 5\""});
     row("texts empty or too long",
         kHead + "SSID:\nServer URL:" + QByteArray(256, 'u') + "\nPhase1:" + QByteArray(32, 'p') + "\n",
         {"3: \"SSID:\" has no value", "4: \"Server URL:\" holds 256 characters; the wizard takes at most 255",
@@ -202,13 +216,13 @@ void TestConfigReader::problems_data()
          R"(5: "NetMask Address:" must be four numbers from 0 to 255 joined by dots, not "255.255.255.0.0")",
          R"(6: "Gateway Address:" must be four numbers from 0 to 255 joined by dots, not "1.2.3.0004")"});
     row("address lines without static DHCP", kHead + "NetMask Address:255.0.0.0\n",
-        {R"(3: "NetMask Address:" needs "DHCP Client:1"; the file has no "DHCP Client:" line)"});
+        {R"(3: "NetMask Address:" needs "DHCP Client:1" (Off); the file has no "DHCP Client:" line)"});
     row("static DHCP without its address lines", kHead + "DHCP Client:1\nIP address:10.0.0.2\n",
         {R"(3: "DHCP Client:1" (Off) needs a "NetMask Address:" line)",
          R"(3: "DHCP Client:1" (Off) needs a "Gateway Address:" line)"});
     row("identity lines without EAP", kHead + "Authentication:0\nPhase1:PEAP\n",
         {"4: \"Phase1:\" needs \"Authentication:1\" (WPA-EAP) or \"Authentication:2\" (802.1x); line 3 has "
-         "\"Authentication:0\""});
+         "\"Authentication:0\" (WPA-PSK)"});
     row("settings beside factory default On", "Factory default:1\nModel Name:QVXE25C5AWF\nAPN:x\nIdentity:y\n",
         {"3: no setting goes with \"Factory default:1\" (On) on line 1",
          "4: no setting goes with \"Factory default:1\" (On) on line 1"});
@@ -231,6 +245,77 @@ void TestConfigReader::problems()
     const TConfigReading reading = ReadConfiguration(View(file));
     QCOMPARE(ProblemLines(reading), problems);
     QVERIFY(reading.HasErrors());
+}
+
+void TestConfigReader::editorFiles_data()
+{
+    // What `check` says of files as editors and hand edits leave them.
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("problems");
+
+    auto row = [](const char* name, const QByteArray& file, const QStringList& problems) {
+        QTest::newRow(name) << file << problems;
+    };
+    const QString utf8 = QStringLiteral("warning: the file is saved as UTF-8; save it from the wizard to convert it: "
+                                        "a charger reads Windows-1252 text");
+    row("UTF-8 from Notepad", kHead + "SSID:D\xc3\xa9p\xc3\xb4t\r\n", {"3: " + utf8});
+    row("UTF-8 with a byte order mark", "\xef\xbb\xbf" + kHead,
+        {"1: " + utf8 + ", and takes the byte order mark for part of the first label"});
+    row("UTF-8 character a charger cannot hold", kHead + "SSID:\xe4\xb8\xad\xe6\x96\x87\n",
+        {"3: error: the line holds the character U+4E2D, which a charger's 8-bit text (Windows-1252) cannot hold",
+         "3: " + utf8});
+    row("byte order mark before text that is not UTF-8", "\xef\xbb\xbf" + kHead + "SSID:Caf\xe9\n",
+        {"1: error: the file opens with a UTF-8 byte order mark but is not UTF-8 text throughout; save it again as "
+         "UTF-8 or as ANSI (Windows-1252)"});
+    const QString utf16 = QStringLiteral("1: error: the file is saved as UTF-16 (\"Unicode\"); a charger reads 8-bit "
+                                         "text: save it as ANSI (Windows-1252) or UTF-8, or save it from the wizard");
+    QByteArray le = "\xff\xfe";
+    QByteArray be;
+    for (const char c : kHead + "SSID:Depot\r\n") {
+        le.append(c).append('\0');
+        be.append('\0').append(c);
+    }
+    row("UTF-16 little-endian with a byte order mark", le, {utf16});
+    row("UTF-16 big-endian without one", be, {utf16});
+    row("a space after a code or an address",
+        kHead
+            + "Back Office:2 \nDHCP Client:1\nIP address:10.0.0.2\t\nNetMask Address: 255.0.0.0\n"
+              "Gateway Address:10.0.0.1\n",
+        {"3: error: \"Back Office:\" has a space after the value \"2\"; remove it",
+         "5: error: \"IP address:\" has a tab after the value \"10.0.0.2\"; remove it",
+         "6: error: \"NetMask Address:\" has a space before the value \"255.0.0.0\"; remove it"});
+    row("spaces around texts", kHead + "SSID: Depot\nPassword:secret12 \nCharge Box ID: CB-4 \n",
+        {"3: warning: the value of \"SSID:\" begins with a space, which the charger takes as part of it: \" Depot\"",
+         "4: warning: the value of \"Password:\" ends with a space, which the charger takes as part of it: "
+         "\"secret12 \"",
+         "5: warning: the value of \"Charge Box ID:\" begins and ends with a space, which the charger takes as part "
+         "of it: \" CB-4 \""});
+    row("blank lines between the lines, one message",
+        "Model Name:QVXE25C5AWF\n\nFactory default:0\n  \nSSID:x\n\r\nPassword:y\n\n",
+        {"2: error: empty lines 2, 4 and 6; every line must be a label and its value (empty lines may only end the "
+         "file)"});
+    row("near spellings", kHead + "Protocol:0\nTIME ZONE:+08:00\nServer Url:wss://x\nMaximum power:22\n",
+        {"3: error: \"Protocol:\" is not a label of the configuration file; did you mean \"Prorocol:\"?",
+         "4: error: \"TIME ZONE:\" is not a label of the configuration file; did you mean \"Time Zone:\"?",
+         "5: error: \"Server Url:\" is not a label of the configuration file; did you mean \"Server URL:\"?",
+         "6: error: \"Maximum power:\" is not a label of the configuration file"});
+    row("the line's own fault before what follows from it",
+        kHead + "DHCP Client:1\nIP address:10.0.0.2\nNetMask Adress:255.0.0.0\nGateway Address:10.0.0.1\n",
+        {"5: error: \"NetMask Adress:\" is not a label of the configuration file; did you mean \"NetMask Address:\"?",
+         "3: error: \"DHCP Client:1\" (Off) needs a \"NetMask Address:\" line"});
+}
+
+void TestConfigReader::editorFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, problems);
+    const TConfigReading reading = CheckConfiguration(View(file));
+    QStringList lines;
+    for (const TConfigProblem& p : reading.Problems)
+        lines << QStringLiteral("%1: %2: %3")
+                     .arg(p.Line)
+                     .arg(p.Severity == TConfigProblem::Error ? "error" : "warning", FromAnsi(p.Message));
+    QCOMPARE(lines, problems);
 }
 
 QTEST_GUILESS_MAIN(TestConfigReader)

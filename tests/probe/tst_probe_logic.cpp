@@ -36,6 +36,8 @@ private slots:
     void words_data();
     void words();
     void json();
+    void clockWarning_data();
+    void clockWarning();
 };
 
 void TestProbeLogic::endpoint_data()
@@ -338,6 +340,38 @@ void TestProbeLogic::json()
     QCOMPARE(tls.value("tlsErrors").toArray().at(0).toObject().value("problem").toString(),
              QStringLiteral("not-trusted"));
     QVERIFY(!tls.contains("heartbeatInterval"));
+}
+
+void TestProbeLogic::clockWarning_data()
+{
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("offsetSeconds");
+    QTest::addColumn<QString>("warning");
+    const QString ahead = QStringLiteral("the back office's clock (its currentTime, 2026-03-01T12:05:01Z) is 5 min 1 s "
+                                         "ahead of this computer's; ...");
+    QTest::newRow("in step") << int(TProbeOutcome::Accepted) << 0 << QString();
+    QTest::newRow("five minutes: a slow clock, no warning") << int(TProbeOutcome::Accepted) << 300 << QString();
+    QTest::newRow("beyond five minutes ahead") << int(TProbeOutcome::Accepted) << 301 << ahead;
+    QTest::newRow("behind, told on a rejected boot too") << int(TProbeOutcome::Rejected) << -3600 << "... behind ...";
+    QTest::newRow("no answer, no clock") << int(TProbeOutcome::TimedOut) << 3600 << QString();
+}
+
+void TestProbeLogic::clockWarning()
+{
+    QFETCH(int, outcome);
+    QFETCH(int, offsetSeconds);
+    QFETCH(QString, warning);
+    TProbeResult result;
+    result.Outcome = TProbeOutcome(outcome);
+    result.LocalTime = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    result.ServerTime = result.LocalTime.addSecs(offsetSeconds);
+    const QString text = ClockWarning(result);
+    if (warning.isEmpty())
+        QCOMPARE(text, QString());
+    else if (warning.startsWith(QLatin1String("...")))
+        QVERIFY2(text.contains(warning.mid(3).chopped(3)), qPrintable(text));
+    else
+        QVERIFY2(text.startsWith(warning.chopped(3)), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestProbeLogic)

@@ -110,6 +110,8 @@ private slots:
     void savedBackToTheSameBytes_data();
     void savedBackToTheSameBytes();
     void handEditSavesInTheWizardsOrder();
+    void editorsUtf8OpensWithItsCharactersAndSavesAs8Bit_data();
+    void editorsUtf8OpensWithItsCharactersAndSavesAs8Bit();
     void appliedAsATechnicianWould();
     void fileWithProblemsChangesNothing_data();
     void fileWithProblemsChangesNothing();
@@ -180,6 +182,30 @@ void TestConfigurationOpen::handEditSavesInTheWizardsOrder()
     QCOMPARE(Contents(path),
              QByteArray("Model Name:QVXE25C5AWF\r\nFactory default:0\r\nTime Zone:+01:00\r\n"
                         "SSID:Depot\r\nServer URL:wss://cs.example.com/ocpp\r\n"));
+}
+
+void TestConfigurationOpen::editorsUtf8OpensWithItsCharactersAndSavesAs8Bit_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray text = "Model Name:QVXE25C5AWF\r\nFactory default:0\r\nSSID:D\xc3\xa9p\xc3\xb4t\r\n";
+    QTest::newRow("UTF-8") << text;
+    QTest::newRow("UTF-8 with a byte order mark and a blank last line") << QByteArray("\xef\xbb\xbf" + text + "\r\n");
+}
+
+void TestConfigurationOpen::editorsUtf8OpensWithItsCharactersAndSavesAs8Bit()
+{
+    QFETCH(QByteArray, file);
+    const QString path = m_dir.filePath(QStringLiteral("TavikEVSEConfig"));
+    QVERIFY(WriteFile(path, file));
+    MessageBoxWatcher boxes;
+    TForm1 form;
+    User::showWindow(&form);
+    OpenWithCtrlO(form, path);
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(form.Edit_SSID->Text(), QStringLiteral("D\u00e9p\u00f4t"));
+    WalkToFinishAndSave(form);
+    QCOMPARE(boxes.texts(), QStringList {"Save configuration file success!!"});
+    QCOMPARE(Contents(path), QByteArray("Model Name:QVXE25C5AWF\r\nFactory default:0\r\nSSID:D\xe9p\xf4t\r\n"));
 }
 
 void TestConfigurationOpen::appliedAsATechnicianWould()
@@ -254,11 +280,11 @@ void TestConfigurationOpen::fileWithProblemsChangesNothing_data()
                                    << QStringLiteral("The file has no \"Model Name:\" line\n"
                                                      "The file has no \"Factory default:\" line");
     QTest::newRow("not a configuration file at all") << QByteArray("\x89PNG\r\n\x1a\n")
-                                                     << QStringLiteral("The file has no \"Model Name:\" line\n"
-                                                                       "The file has no \"Factory default:\" line\n"
-                                                                       "Line 1: no label opens this line: "
+                                                     << QStringLiteral("Line 1: no label opens this line: "
                                                                        "\"\x2030PNG\"\nLine 2: no label opens this "
-                                                                       "line: \"\\x1A\"");
+                                                                       "line: \"\\x1A\"\n"
+                                                                       "The file has no \"Model Name:\" line\n"
+                                                                       "The file has no \"Factory default:\" line");
 }
 
 void TestConfigurationOpen::fileWithProblemsChangesNothing()

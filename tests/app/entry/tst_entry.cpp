@@ -28,6 +28,8 @@ private slots:
     void run();
     void wizardCommandLine_data();
     void wizardCommandLine();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
 };
 
 void TestEntry::run_data()
@@ -96,6 +98,39 @@ void TestEntry::wizardCommandLine_data()
                                << "stelvor-wizard: Only one file can be opened; 2 were given.";
     QTest::newRow("unknown option") << QStringList {"--frobnicate"} << 2 << QStringList {"shown\tno"}
                                     << "stelvor-wizard: Unknown option 'frobnicate'.";
+}
+
+void TestEntry::helpAndVersionNeedNoDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("help") << QStringList {"--help"} << "Usage: ";
+    QTest::newRow("-h") << QStringList {"-h"} << "Usage: ";
+    QTest::newRow("version") << QStringList {"--version"} << "stelvor-wizard 1.";
+}
+
+void TestEntry::helpAndVersionNeedNoDisplay()
+{
+    // A shell on a server or in a container: no display, and the desktop's
+    // window system plugin, which cannot start without one.
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, printed);
+    QTemporaryDir workDir;
+    QVERIFY(workDir.isValid());
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    probe.setProcessEnvironment(env);
+    probe.setWorkingDirectory(workDir.path());
+    probe.start(ENTRY_PROBE, QStringList {"wizard"} + arguments);
+    QVERIFY2(probe.waitForFinished(60000), "the program did not end");
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 0);
+    const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+    QVERIFY2(out.startsWith(printed), qPrintable(out + QString::fromUtf8(probe.readAllStandardError())));
+    QVERIFY(out.contains("shown\tno"));
 }
 
 void TestEntry::wizardCommandLine()
