@@ -492,12 +492,15 @@ void TestBatchCommand::wordsAndCodesGiveTheSameFiles()
     QCOMPARE(files, UnitFiles(m_dir->filePath(QStringLiteral("codes"))));
     QVERIFY(files.first().contains("Maximum charging SOC:80\r\nTime Zone:+08:00\r\n"));
 
-    // A word that is no item gets the codes with their words.
-    QVERIFY(!Write(QStringLiteral("wrong.csv"), "Charge Box ID,DHCP Client\nCB-1,Of\n").isEmpty());
+    // A word that is no item gets the codes with their words; a blank
+    // beside a word or a code is named.
+    QVERIFY(!Write(QStringLiteral("wrong.csv"), "Charge Box ID,DHCP Client\nCB-1,Of\nCB-2,Off \nCB-3,1 \n").isEmpty());
     const ToolRun wrong
         = RunTool({"batch", "--template", "site.cfg", "wrong.csv", "--out", "wrong", "-q"}, m_dir->path());
     QCOMPARE(wrong.errLines(),
-             QStringList {R"(wrong.csv:2:2: error: "DHCP Client:" takes 0 (On) or 1 (Off), not "Of")"});
+             QStringList({R"(wrong.csv:2:2: error: "DHCP Client:" takes 0 (On) or 1 (Off), not "Of")",
+                          R"(wrong.csv:3:2: error: the cell has a space after "Off"; remove it)",
+                          R"(wrong.csv:4:2: error: "DHCP Client:" has a space after the value "1"; remove it)"}));
 }
 
 void TestBatchCommand::mixedFleetPassesStrict()
