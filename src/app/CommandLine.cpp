@@ -40,7 +40,8 @@ TWizardCommandLine ParseWizardCommandLine(const QStringList& arguments)
     if (parsed && parser.isSet(help)) {
         Print(stdout,
               parser.helpText()
-                  + QStringLiteral("\nExit status: 0 when the window was closed, 2 for a wrong command line.\n"));
+                  + QStringLiteral("\nExample: stelvor-wizard /media/usb/TavikEVSEConfig\n"
+                                   "Exit status: 0 when the window was closed, 2 for a wrong command line.\n"));
         result.Quit = true;
         return result;
     }

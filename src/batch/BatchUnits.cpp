@@ -317,6 +317,19 @@ TBatchUnit TUnitBatch::Unit(const TTableRecord& record) const
         if (field.Items && PositionOfCode(field, value) < 0) {
             if (const int position = PositionOfWord(field, value); position >= 0)
                 value = field.Code(position);
+            // A word with a blank beside it: the blank named, as the
+            // reader names one beside a code.
+            const size_t first = value.find_first_not_of(" \t");
+            const size_t last = value.find_last_not_of(" \t");
+            if (first != AnsiString::npos && (first > 0 || last + 1 < value.size())) {
+                const AnsiString bare = value.substr(first, last + 1 - first);
+                if (PositionOfCode(field, bare) < 0 && PositionOfWord(field, bare) >= 0) {
+                    refuse(column,
+                           "the cell has a space " + AnsiString(first > 0 ? "before" : "after") + " "
+                               + QuotedValue(bare) + "; remove it");
+                    continue;
+                }
+            }
         }
         const auto at = std::find_if(lines.begin(), lines.end(),
                                      [label](const TConfigLine& line) { return line.Label == label; });

@@ -545,242 +545,243 @@ void TestBatchCommand::failedForcedRunLeavesNoReport()
     QCOMPARE(FilesUnder(out), QStringList({"CB-1/TavikEVSEConfig", "CB-2/TavikEVSEConfig"}));
     QVERIFY(ReadFile(out + QStringLiteral("/CB-1/TavikEVSEConfig")).contains("IP address:192.168.1.31\r\n"));
     QCOMPARE(ReadFile(out + QStringLiteral("/CB-2/TavikEVSEConfig")), second);
-    void TestBatchCommand::spreadsheetSavesGiveTheSameFiles_data()
-    {
-        // One table as spreadsheet programs save it: the encoding, the
-        // separator and the line ends of their "CSV" and "Unicode text" saves.
-        QTest::addColumn<QString>("encoding");
-        QTest::addColumn<QString>("separator");
-        QTest::addColumn<QString>("lineEnd");
-        QTest::newRow("UTF-8, commas, LF") << "UTF-8"
-                                           << ","
-                                           << "\n";
-        QTest::newRow("UTF-8 with BOM, commas, CR LF") << "UTF-8 BOM"
-                                                       << ","
-                                                       << "\r\n";
-        QTest::newRow("Windows-1252, commas, CR LF (a Western CSV save)") << "Windows-1252"
-                                                                          << ","
-                                                                          << "\r\n";
-        QTest::newRow("Windows-1252, semicolons, CR LF (German, French settings)") << "Windows-1252"
-                                                                                   << ";"
-                                                                                   << "\r\n";
-        QTest::newRow("UTF-8, semicolons, CR (an old Mac save)") << "UTF-8"
-                                                                 << ";"
-                                                                 << "\r";
-        QTest::newRow("UTF-16 LE with BOM, tabs, CR LF (Unicode text)") << "UTF-16LE"
-                                                                        << "\t"
-                                                                        << "\r\n";
-        QTest::newRow("UTF-16 BE with BOM, tabs, LF") << "UTF-16BE"
-                                                      << "\t"
-                                                      << "\n";
+}
+
+void TestBatchCommand::spreadsheetSavesGiveTheSameFiles_data()
+{
+    // One table as spreadsheet programs save it: the encoding, the
+    // separator and the line ends of their "CSV" and "Unicode text" saves.
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("lineEnd");
+    QTest::newRow("UTF-8, commas, LF") << "UTF-8"
+                                       << ","
+                                       << "\n";
+    QTest::newRow("UTF-8 with BOM, commas, CR LF") << "UTF-8 BOM"
+                                                   << ","
+                                                   << "\r\n";
+    QTest::newRow("Windows-1252, commas, CR LF (a Western CSV save)") << "Windows-1252"
+                                                                      << ","
+                                                                      << "\r\n";
+    QTest::newRow("Windows-1252, semicolons, CR LF (German, French settings)") << "Windows-1252"
+                                                                               << ";"
+                                                                               << "\r\n";
+    QTest::newRow("UTF-8, semicolons, CR (an old Mac save)") << "UTF-8"
+                                                             << ";"
+                                                             << "\r";
+    QTest::newRow("UTF-16 LE with BOM, tabs, CR LF (Unicode text)") << "UTF-16LE"
+                                                                    << "\t"
+                                                                    << "\r\n";
+    QTest::newRow("UTF-16 BE with BOM, tabs, LF") << "UTF-16BE"
+                                                  << "\t"
+                                                  << "\n";
+}
+
+void TestBatchCommand::spreadsheetSavesGiveTheSameFiles()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, separator);
+    QFETCH(QString, lineEnd);
+    // A quoted cell holding the separator and a quote, and letters beyond
+    // ASCII that Windows-1252 holds.
+    const QList<QStringList> rows = {
+        {"Model Name", "Charge Box ID", "IP address", "SSID", "Time Zone"},
+        {"QVXE25C5AWF", "CB-0043", "192.168.1.11", "\"D\u00e9p\u00f4t \"\"N\"\", e;w \u20ac\"", "+08:00"},
+        {"QVXG25D3BEM", "", "192.168.1.12", "", ""},
+    };
+    auto table = [&](const QString& sep, const QString& end) {
+        QString text;
+        for (const QStringList& row : rows)
+            text += row.join(sep) + end;
+        return text;
+    };
+    const QString reference = table(QStringLiteral(","), QStringLiteral("\n"));
+    QVERIFY(!Write(QStringLiteral("reference.csv"), reference.toUtf8()).isEmpty());
+    QCOMPARE(RunTool({"batch", "--template", "site.cfg", "reference.csv", "--out", "expected", "-q"}, m_dir->path())
+                 .exitCode,
+             0);
+
+    const QString text = table(separator, lineEnd);
+    QByteArray bytes;
+    if (encoding == QLatin1String("UTF-8 BOM")) {
+        bytes = "\xEF\xBB\xBF" + text.toUtf8();
+    } else if (encoding.startsWith(QLatin1String("UTF-16"))) {
+        QStringEncoder encoder(encoding == QLatin1String("UTF-16LE") ? QStringEncoder::Utf16LE
+                                                                     : QStringEncoder::Utf16BE,
+                               QStringEncoder::Flag::WriteBom);
+        bytes = encoder(text);
+    } else if (encoding == QLatin1String("Windows-1252")) {
+        bytes = QByteArray::fromStdString(ToAnsi(text));
+    } else {
+        bytes = text.toUtf8();
     }
+    QVERIFY(!Write(QStringLiteral("units.csv"), bytes).isEmpty());
+    const ToolRun run = Batch(QStringLiteral("units.csv"), {QStringLiteral("-q")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QMap<QString, QByteArray> files = UnitFiles(m_dir->filePath(QStringLiteral("out")));
+    QCOMPARE(files.keys(), QStringList({"CB-0043/TavikEVSEConfig", "unit-3/TavikEVSEConfig"}));
+    QCOMPARE(files, UnitFiles(m_dir->filePath(QStringLiteral("expected"))));
+    QVERIFY(files.first().contains("SSID:D\xE9p\xF4t \"N\", e;w \x80\r\n"));
+}
 
-    void TestBatchCommand::spreadsheetSavesGiveTheSameFiles()
-    {
-        QFETCH(QString, encoding);
-        QFETCH(QString, separator);
-        QFETCH(QString, lineEnd);
-        // A quoted cell holding the separator and a quote, and letters beyond
-        // ASCII that Windows-1252 holds.
-        const QList<QStringList> rows = {
-            {"Model Name", "Charge Box ID", "IP address", "SSID", "Time Zone"},
-            {"QVXE25C5AWF", "CB-0043", "192.168.1.11", "\"D\u00e9p\u00f4t \"\"N\"\", e;w \u20ac\"", "+08:00"},
-            {"QVXG25D3BEM", "", "192.168.1.12", "", ""},
-        };
-        auto table = [&](const QString& sep, const QString& end) {
-            QString text;
-            for (const QStringList& row : rows)
-                text += row.join(sep) + end;
-            return text;
-        };
-        const QString reference = table(QStringLiteral(","), QStringLiteral("\n"));
-        QVERIFY(!Write(QStringLiteral("reference.csv"), reference.toUtf8()).isEmpty());
-        QCOMPARE(RunTool({"batch", "--template", "site.cfg", "reference.csv", "--out", "expected", "-q"}, m_dir->path())
-                     .exitCode,
-                 0);
+void TestBatchCommand::wordsAndCodesGiveTheSameFiles()
+{
+    // A choice's cell as its drop-down shows it, in any case, or its code.
+    QVERIFY(!Write(QStringLiteral("codes.csv"),
+                   "Charge Box ID,Maximum charging SOC,Time Zone,Back Office,Authentication Mode,DHCP Client,"
+                   "IP address,NetMask Address,Gateway Address,Maximum charging duration,Factory default\n"
+                   "CB-1,80,+08:00,2,3,1,10.0.0.2,255.0.0.0,10.0.0.1,0,0\n"
+                   "CB-2,0,-09:30,0,2,1,10.0.0.3,255.0.0.0,10.0.0.1,15,0\n")
+                 .isEmpty());
+    QVERIFY(!Write(QStringLiteral("words.csv"),
+                   "Charge Box ID,Maximum charging SOC,Time Zone,Back Office,Authentication Mode,DHCP Client,"
+                   "IP address,NetMask Address,Gateway Address,Maximum charging duration,Factory default\n"
+                   "CB-1,80%,UTC+08:00,OCPP 1.6-J,OCPP,Off,10.0.0.2,255.0.0.0,10.0.0.1,No Limitation,Off\n"
+                   "CB-2,disable,utc-09:30,ocpp 1.5-s,No Authentication,oFF,10.0.0.3,255.0.0.0,10.0.0.1,15,off\n")
+                 .isEmpty());
+    QCOMPARE(RunTool({"batch", "--template", "site.cfg", "codes.csv", "--out", "codes", "-q"}, m_dir->path()).exitCode,
+             0);
+    const ToolRun words
+        = RunTool({"batch", "--template", "site.cfg", "words.csv", "--out", "words", "-q"}, m_dir->path());
+    QVERIFY2(words.exitCode == 0, qPrintable(words.err));
+    const QMap<QString, QByteArray> files = UnitFiles(m_dir->filePath(QStringLiteral("words")));
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(files, UnitFiles(m_dir->filePath(QStringLiteral("codes"))));
+    QVERIFY(files.first().contains("Maximum charging SOC:80\r\nTime Zone:+08:00\r\n"));
 
-        const QString text = table(separator, lineEnd);
-        QByteArray bytes;
-        if (encoding == QLatin1String("UTF-8 BOM")) {
-            bytes = "\xEF\xBB\xBF" + text.toUtf8();
-        } else if (encoding.startsWith(QLatin1String("UTF-16"))) {
-            QStringEncoder encoder(encoding == QLatin1String("UTF-16LE") ? QStringEncoder::Utf16LE
-                                                                         : QStringEncoder::Utf16BE,
-                                   QStringEncoder::Flag::WriteBom);
-            bytes = encoder(text);
-        } else if (encoding == QLatin1String("Windows-1252")) {
-            bytes = QByteArray::fromStdString(ToAnsi(text));
-        } else {
-            bytes = text.toUtf8();
-        }
-        QVERIFY(!Write(QStringLiteral("units.csv"), bytes).isEmpty());
-        const ToolRun run = Batch(QStringLiteral("units.csv"), {QStringLiteral("-q")});
-        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        const QMap<QString, QByteArray> files = UnitFiles(m_dir->filePath(QStringLiteral("out")));
-        QCOMPARE(files.keys(), QStringList({"CB-0043/TavikEVSEConfig", "unit-3/TavikEVSEConfig"}));
-        QCOMPARE(files, UnitFiles(m_dir->filePath(QStringLiteral("expected"))));
-        QVERIFY(files.first().contains("SSID:D\xE9p\xF4t \"N\", e;w \x80\r\n"));
-    }
+    // A word that is no item gets the codes with their words; a blank
+    // beside a word or a code is named.
+    QVERIFY(!Write(QStringLiteral("wrong.csv"), "Charge Box ID,DHCP Client\nCB-1,Of\nCB-2,Off \nCB-3,1 \n").isEmpty());
+    const ToolRun wrong
+        = RunTool({"batch", "--template", "site.cfg", "wrong.csv", "--out", "wrong", "-q"}, m_dir->path());
+    QCOMPARE(wrong.errLines(),
+             QStringList({R"(wrong.csv:2:2: error: "DHCP Client:" takes 0 (On) or 1 (Off), not "Of")",
+                          R"(wrong.csv:3:2: error: the cell has a space after "Off"; remove it)",
+                          R"(wrong.csv:4:2: error: "DHCP Client:" has a space after the value "1"; remove it)"}));
+}
 
-    void TestBatchCommand::wordsAndCodesGiveTheSameFiles()
-    {
-        // A choice's cell as its drop-down shows it, in any case, or its code.
-        QVERIFY(!Write(QStringLiteral("codes.csv"),
-                       "Charge Box ID,Maximum charging SOC,Time Zone,Back Office,Authentication Mode,DHCP Client,"
-                       "IP address,NetMask Address,Gateway Address,Maximum charging duration,Factory default\n"
-                       "CB-1,80,+08:00,2,3,1,10.0.0.2,255.0.0.0,10.0.0.1,0,0\n"
-                       "CB-2,0,-09:30,0,2,1,10.0.0.3,255.0.0.0,10.0.0.1,15,0\n")
-                     .isEmpty());
-        QVERIFY(!Write(QStringLiteral("words.csv"),
-                       "Charge Box ID,Maximum charging SOC,Time Zone,Back Office,Authentication Mode,DHCP Client,"
-                       "IP address,NetMask Address,Gateway Address,Maximum charging duration,Factory default\n"
-                       "CB-1,80%,UTC+08:00,OCPP 1.6-J,OCPP,Off,10.0.0.2,255.0.0.0,10.0.0.1,No Limitation,Off\n"
-                       "CB-2,disable,utc-09:30,ocpp 1.5-s,No Authentication,oFF,10.0.0.3,255.0.0.0,10.0.0.1,15,off\n")
-                     .isEmpty());
-        QCOMPARE(
-            RunTool({"batch", "--template", "site.cfg", "codes.csv", "--out", "codes", "-q"}, m_dir->path()).exitCode,
-            0);
-        const ToolRun words
-            = RunTool({"batch", "--template", "site.cfg", "words.csv", "--out", "words", "-q"}, m_dir->path());
-        QVERIFY2(words.exitCode == 0, qPrintable(words.err));
-        const QMap<QString, QByteArray> files = UnitFiles(m_dir->filePath(QStringLiteral("words")));
-        QCOMPARE(files.size(), 2);
-        QCOMPARE(files, UnitFiles(m_dir->filePath(QStringLiteral("codes"))));
-        QVERIFY(files.first().contains("Maximum charging SOC:80\r\nTime Zone:+08:00\r\n"));
+void TestBatchCommand::mixedFleetPassesStrict()
+{
+    // One template for Wi-Fi, Ethernet-only and 3G models: no unit warns of
+    // the lines its model does not use, and the note says it once.
+    QVERIFY(!Write(QStringLiteral("site.cfg"), kMixedSite).isEmpty());
+    QVERIFY(!Write(QStringLiteral("units.csv"),
+                   "Model Name,Charge Box ID\nQVXE25C5AWF,CB-1\nQVXE25C5AEF,CB-2\nQVXE25C5AAF,CB-3\n"
+                   "QVXE25C5AEF,CB-4\n")
+                 .isEmpty());
+    const ToolRun run = Batch(QStringLiteral("units.csv"), {QStringLiteral("--strict")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.errLines(),
+             QStringList {"site.cfg: note: kept in the files of units whose model lacks their page, unused: the 3G "
+                          "line \"APN:\" (line 3) by 3 units; the Wi-Fi lines from \"SSID:\" (line 4) by 2 units"});
+    QCOMPARE(run.out, QStringLiteral("Wrote 4 configuration files to out; report: out/report.csv\n"));
+    // The line stays in the file: a unit's bytes do not depend on its model.
+    QVERIFY(ReadFile(m_dir->filePath(QStringLiteral("out/CB-2/TavikEVSEConfig"))).contains("APN:internet\r\n"));
 
-        // A word that is no item gets the codes with their words.
-        QVERIFY(!Write(QStringLiteral("wrong.csv"), "Charge Box ID,DHCP Client\nCB-1,Of\n").isEmpty());
-        const ToolRun wrong
-            = RunTool({"batch", "--template", "site.cfg", "wrong.csv", "--out", "wrong", "-q"}, m_dir->path());
-        QCOMPARE(wrong.errLines(),
-                 QStringList {R"(wrong.csv:2:2: error: "DHCP Client:" takes 0 (On) or 1 (Off), not "Of")"});
-    }
+    // A row that fills a page its model lacks still warns, on its cell.
+    QVERIFY(!Write(QStringLiteral("units.csv"), "Model Name,Charge Box ID,SSID\nQVXE25C5AEF,CB-5,Yard\n").isEmpty());
+    const ToolRun own = Batch(QStringLiteral("units.csv"), {QStringLiteral("--strict"), QStringLiteral("-q")});
+    QCOMPARE(own.exitCode, 1);
+    QVERIFY2(own.err.contains(QStringLiteral("units.csv:2:1: error: the unit's network option E (Ethernet) has no "
+                                             "Wi-Fi; these settings are not used")),
+             qPrintable(own.err));
+}
 
-    void TestBatchCommand::mixedFleetPassesStrict()
-    {
-        // One template for Wi-Fi, Ethernet-only and 3G models: no unit warns of
-        // the lines its model does not use, and the note says it once.
-        QVERIFY(!Write(QStringLiteral("site.cfg"), kMixedSite).isEmpty());
-        QVERIFY(!Write(QStringLiteral("units.csv"),
-                       "Model Name,Charge Box ID\nQVXE25C5AWF,CB-1\nQVXE25C5AEF,CB-2\nQVXE25C5AAF,CB-3\n"
-                       "QVXE25C5AEF,CB-4\n")
-                     .isEmpty());
-        const ToolRun run = Batch(QStringLiteral("units.csv"), {QStringLiteral("--strict")});
-        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QCOMPARE(run.errLines(),
-                 QStringList {"site.cfg: note: kept in the files of units whose model lacks their page, unused: the 3G "
-                              "line \"APN:\" (line 3) by 3 units; the Wi-Fi lines from \"SSID:\" (line 4) by 2 units"});
-        QCOMPARE(run.out, QStringLiteral("Wrote 4 configuration files to out; report: out/report.csv\n"));
-        // The line stays in the file: a unit's bytes do not depend on its model.
-        QVERIFY(ReadFile(m_dir->filePath(QStringLiteral("out/CB-2/TavikEVSEConfig"))).contains("APN:internet\r\n"));
-
-        // A row that fills a page its model lacks still warns, on its cell.
-        QVERIFY(
-            !Write(QStringLiteral("units.csv"), "Model Name,Charge Box ID,SSID\nQVXE25C5AEF,CB-5,Yard\n").isEmpty());
-        const ToolRun own = Batch(QStringLiteral("units.csv"), {QStringLiteral("--strict"), QStringLiteral("-q")});
-        QCOMPARE(own.exitCode, 1);
-        QVERIFY2(own.err.contains(QStringLiteral("units.csv:2:1: error: the unit's network option E (Ethernet) has no "
-                                                 "Wi-Fi; these settings are not used")),
-                 qPrintable(own.err));
-    }
-
-    void TestBatchCommand::mangledCellsAreNamed()
-    {
-        QVERIFY(!Write(QStringLiteral("site.cfg"), kMixedSite).isEmpty());
-        QVERIFY(
-            !Write(QStringLiteral("units.csv"),
+void TestBatchCommand::mangledCellsAreNamed()
+{
+    QVERIFY(!Write(QStringLiteral("site.cfg"), kMixedSite).isEmpty());
+    QVERIFY(!Write(QStringLiteral("units.csv"),
                    "Model Name,Charge Box ID,Time Zone,DHCP Client,IP address,NetMask Address,Gateway Address,SSID\n"
                    "QVXE25C5AWF,1.23457E+10,8:00:00 AM,1,192.168.010.011,255.255.255.0,192.168.10.1,Depot \n"
                    "QVXE25C5AWF, CB-4,+08:00,1,192.168.10.12,255.255.255.0,192.168.10.1,\n"
                    "QVXE25C5AWF,CB 5,+08:00,0,,,,\n")
                  .isEmpty());
-        const ToolRun run = Batch(QStringLiteral("units.csv"));
-        QCOMPARE(run.exitCode, 1);
-        QCOMPARE(
-            run.errLines(),
-            QStringList({
-                "units.csv:2:2: warning: the cell holds \"1.23457E+10\", a long number as a spreadsheet shows it in "
-                "scientific notation; format the column as Text and type the values again",
-                "units.csv:2:3: warning: the time zone \"8:00:00 AM\" looks like a clock time, as a spreadsheet "
-                "turns \"+08:00\" into; format the column as Text and type the codes again",
-                "units.csv:2:3: error: \"Time Zone:\" takes a time zone code from -12:00 to +14:00 such as +08:00, "
-                "not \"8:00:00 AM\"",
-                "units.csv:2:5: warning: the address \"192.168.010.011\" has a number with a leading zero, which "
-                "some network stacks read as octal (010 as 8); write it without",
-                "units.csv:2:8: warning: the value of \"SSID:\" ends with a space, which the charger takes as part of "
-                "it: \"Depot \"",
-                "units.csv:3:2: error: the charge box identity \" CB-4\" holds a space; it goes into the back "
-                "office's URL and the folder's name",
-                "units.csv:4:2: error: the charge box identity \"CB 5\" holds a space; it goes into the back "
-                "office's URL and the folder's name",
-                "site.cfg: note: kept in the files of units whose model lacks their page, unused: the 3G line "
-                "\"APN:\" (line 3) by 1 unit",
-                "Nothing written: 3 errors in 3 of 3 units, 4 warnings.",
-            }));
+    const ToolRun run = Batch(QStringLiteral("units.csv"));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.errLines(),
+             QStringList({
+                 "units.csv:2:2: warning: the cell holds \"1.23457E+10\", a long number as a spreadsheet shows it in "
+                 "scientific notation; format the column as Text and type the values again",
+                 "units.csv:2:3: warning: the time zone \"8:00:00 AM\" looks like a clock time, as a spreadsheet "
+                 "turns \"+08:00\" into; format the column as Text and type the codes again",
+                 "units.csv:2:3: error: \"Time Zone:\" takes a time zone code from -12:00 to +14:00 such as +08:00, "
+                 "not \"8:00:00 AM\"",
+                 "units.csv:2:5: warning: the address \"192.168.010.011\" has a number with a leading zero, which "
+                 "some network stacks read as octal (010 as 8); write it without",
+                 "units.csv:2:8: warning: the value of \"SSID:\" ends with a space, which the charger takes as part of "
+                 "it: \"Depot \"",
+                 "units.csv:3:2: error: the charge box identity \" CB-4\" holds a space; it goes into the back "
+                 "office's URL and the folder's name",
+                 "units.csv:4:2: error: the charge box identity \"CB 5\" holds a space; it goes into the back "
+                 "office's URL and the folder's name",
+                 "site.cfg: note: kept in the files of units whose model lacks their page, unused: the 3G line "
+                 "\"APN:\" (line 3) by 1 unit",
+                 "Nothing written: 3 errors in 3 of 3 units, 4 warnings.",
+             }));
+}
+
+void TestBatchCommand::reportOpensSafelyInSpreadsheets()
+{
+    QVERIFY(!Write(QStringLiteral("units.csv"),
+                   "Charge Box ID,IP address\n=1+2,192.168.1.21\n-CB,192.168.1.22\n@CB,192.168.1.23\n"
+                   "+CB,192.168.1.24\nCB-1,192.168.1.25\n")
+                 .isEmpty());
+    QCOMPARE(Batch(QStringLiteral("units.csv"), {QStringLiteral("-q")}).exitCode, 0);
+    const QByteArray report = ReadFile(m_dir->filePath(QStringLiteral("out/report.csv")));
+    QVERIFY(report.startsWith("\xEF\xBB\xBF"
+                              "Folder,"));
+    QStringList folders;
+    for (const QByteArray& line : report.split('\n').mid(1)) {
+        if (!line.isEmpty())
+            folders << QString::fromUtf8(line.left(line.indexOf(',')));
     }
+    QCOMPARE(folders, QStringList({"'=1+2", "'-CB", "'@CB", "'+CB", "CB-1"}));
+    // The folders keep their names.
+    QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("out/=1+2/TavikEVSEConfig"))));
+}
 
-    void TestBatchCommand::reportOpensSafelyInSpreadsheets()
-    {
-        QVERIFY(!Write(QStringLiteral("units.csv"),
-                       "Charge Box ID,IP address\n=1+2,192.168.1.21\n-CB,192.168.1.22\n@CB,192.168.1.23\n"
-                       "+CB,192.168.1.24\nCB-1,192.168.1.25\n")
-                     .isEmpty());
-        QCOMPARE(Batch(QStringLiteral("units.csv"), {QStringLiteral("-q")}).exitCode, 0);
-        const QByteArray report = ReadFile(m_dir->filePath(QStringLiteral("out/report.csv")));
-        QVERIFY(report.startsWith("\xEF\xBB\xBF"
-                                  "Folder,"));
-        QStringList folders;
-        for (const QByteArray& line : report.split('\n').mid(1)) {
-            if (!line.isEmpty())
-                folders << QString::fromUtf8(line.left(line.indexOf(',')));
-        }
-        QCOMPARE(folders, QStringList({"'=1+2", "'-CB", "'@CB", "'+CB", "CB-1"}));
-        // The folders keep their names.
-        QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("out/=1+2/TavikEVSEConfig"))));
-    }
+void TestBatchCommand::foldersOfOtherUnitsAreLeftAndCounted()
+{
+    QVERIFY(!Write(QStringLiteral("units.csv"),
+                   "Charge Box ID,IP address\nCB-1,192.168.1.21\nCB-2,192.168.1.22\nCB-3,192.168.1.23\n")
+                 .isEmpty());
+    QCOMPARE(Batch(QStringLiteral("units.csv"), {QStringLiteral("-q")}).exitCode, 0);
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    const QByteArray old = ReadFile(out + QStringLiteral("/CB-3/TavikEVSEConfig"));
+    QVERIFY(!Write(QStringLiteral("units.csv"), "Charge Box ID,IP address\nCB-1,192.168.1.31\n").isEmpty());
+    const ToolRun run = Batch(QStringLiteral("units.csv"), {QStringLiteral("--force")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.outLines(),
+             QStringList({"Wrote 1 configuration file to out (1 warning); report: out/report.csv",
+                          "2 unit folders in out that this table does not name were left as they were."}));
+    QCOMPARE(ReadFile(out + QStringLiteral("/CB-3/TavikEVSEConfig")), old);
+}
 
-    void TestBatchCommand::foldersOfOtherUnitsAreLeftAndCounted()
-    {
-        QVERIFY(!Write(QStringLiteral("units.csv"),
-                       "Charge Box ID,IP address\nCB-1,192.168.1.21\nCB-2,192.168.1.22\nCB-3,192.168.1.23\n")
-                     .isEmpty());
-        QCOMPARE(Batch(QStringLiteral("units.csv"), {QStringLiteral("-q")}).exitCode, 0);
-        const QString out = m_dir->filePath(QStringLiteral("out"));
-        const QByteArray old = ReadFile(out + QStringLiteral("/CB-3/TavikEVSEConfig"));
-        QVERIFY(!Write(QStringLiteral("units.csv"), "Charge Box ID,IP address\nCB-1,192.168.1.31\n").isEmpty());
-        const ToolRun run = Batch(QStringLiteral("units.csv"), {QStringLiteral("--force")});
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.outLines(),
-                 QStringList({"Wrote 1 configuration file to out (1 warning); report: out/report.csv",
-                              "2 unit folders in out that this table does not name were left as they were."}));
-        QCOMPARE(ReadFile(out + QStringLiteral("/CB-3/TavikEVSEConfig")), old);
-    }
+void TestBatchCommand::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("printed"); // a part of what the program prints
 
-    void TestBatchCommand::commandLine_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("printed"); // a part of what the program prints
+    QTest::newRow("help") << QStringList {"batch", "--help"} << 0 << QStringLiteral("unit-LINE");
+    QTest::newRow("no template") << QStringList {"batch", "units.csv", "--out", "out"} << 2
+                                 << QStringLiteral("--template is required");
+    QTest::newRow("no out") << QStringList {"batch", "--template", "site.cfg", "units.csv"} << 2
+                            << QStringLiteral("--out is required");
+    QTest::newRow("missing table") << QStringList {"batch", "--template", "site.cfg", "none.csv", "--out", "out"} << 1
+                                   << QStringLiteral("none.csv: error: cannot read the file: ");
+}
 
-        QTest::newRow("help") << QStringList {"batch", "--help"} << 0 << QStringLiteral("unit-LINE");
-        QTest::newRow("no template") << QStringList {"batch", "units.csv", "--out", "out"} << 2
-                                     << QStringLiteral("--template is required");
-        QTest::newRow("no out") << QStringList {"batch", "--template", "site.cfg", "units.csv"} << 2
-                                << QStringLiteral("--out is required");
-        QTest::newRow("missing table") << QStringList {"batch", "--template", "site.cfg", "none.csv", "--out", "out"}
-                                       << 1 << QStringLiteral("none.csv: error: cannot read the file: ");
-    }
+void TestBatchCommand::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, printed);
+    const ToolRun run = RunTool(arguments, m_dir->path());
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2((run.out + run.err).contains(printed), qPrintable(run.out + run.err));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("out"))));
+}
 
-    void TestBatchCommand::commandLine()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(int, exitCode);
-        QFETCH(QString, printed);
-        const ToolRun run = RunTool(arguments, m_dir->path());
-        QCOMPARE(run.exitCode, exitCode);
-        QVERIFY2((run.out + run.err).contains(printed), qPrintable(run.out + run.err));
-        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("out"))));
-    }
-
-    QTEST_GUILESS_MAIN(TestBatchCommand)
+QTEST_GUILESS_MAIN(TestBatchCommand)
 #include "tst_batch_command.moc"
