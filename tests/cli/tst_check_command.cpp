@@ -408,76 +408,77 @@ void TestCheckCommand::hostileBytesEscaped()
     for (const QJsonValue& setting : settings)
         values << setting.toObject().value(QStringLiteral("value")).toString();
     QVERIFY2(values.contains(json), qPrintable(values.join(QLatin1Char('|'))));
-    void TestCheckCommand::showsEditorsUtf8AsWritten()
-    {
-        // Notepad's UTF-8: shown with its own characters, and `check` says the
-        // charger would get others.
-        const QString path
-            = Write("\xef\xbb\xbfModel Name:QVXE25C5AWF\r\nFactory default:0\r\nSSID:D\xc3\xa9p\xc3\xb4t\r\n");
-        const ToolRun show = RunTool({QStringLiteral("show"), QStringLiteral("--json"), path});
-        QCOMPARE(show.exitCode, 0);
-        QVERIFY2(show.out.contains(QStringLiteral("D\u00e9p\u00f4t")), qPrintable(show.out));
-        QVERIFY(!show.out.contains(QStringLiteral("\u00c3")));
+}
 
-        const ToolRun check = RunTool({QStringLiteral("check"), QStringLiteral("--strict"), path});
-        QCOMPARE(check.exitCode, 1);
-        QVERIFY2(check.err.contains(QStringLiteral("saved as UTF-8; save it from the wizard to convert it")),
-                 qPrintable(check.err));
+void TestCheckCommand::showsEditorsUtf8AsWritten()
+{
+    // Notepad's UTF-8: shown with its own characters, and `check` says the
+    // charger would get others.
+    const QString path
+        = Write("\xef\xbb\xbfModel Name:QVXE25C5AWF\r\nFactory default:0\r\nSSID:D\xc3\xa9p\xc3\xb4t\r\n");
+    const ToolRun show = RunTool({QStringLiteral("show"), QStringLiteral("--json"), path});
+    QCOMPARE(show.exitCode, 0);
+    QVERIFY2(show.out.contains(QStringLiteral("D\u00e9p\u00f4t")), qPrintable(show.out));
+    QVERIFY(!show.out.contains(QStringLiteral("\u00c3")));
+
+    const ToolRun check = RunTool({QStringLiteral("check"), QStringLiteral("--strict"), path});
+    QCOMPARE(check.exitCode, 1);
+    QVERIFY2(check.err.contains(QStringLiteral("saved as UTF-8; save it from the wizard to convert it")),
+             qPrintable(check.err));
+}
+
+void TestCheckCommand::fieldsListsEveryLine()
+{
+    const ToolRun json = RunTool({QStringLiteral("fields"), QStringLiteral("--json")});
+    QCOMPARE(json.exitCode, 0);
+    const QJsonArray fields = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    QCOMPARE(fields.size(), 26);
+    QCOMPARE(fields.first()["label"].toString(), QStringLiteral("Model Name:"));
+    QCOMPARE(fields.last()["label"].toString(), QStringLiteral("Server URL:"));
+    QJsonObject dhcp;
+    QJsonObject protocol;
+    QJsonObject apn;
+    for (const QJsonValue& field : fields) {
+        if (field["label"] == QStringLiteral("DHCP Client:"))
+            dhcp = field.toObject();
+        if (field["label"] == QStringLiteral("Prorocol:"))
+            protocol = field.toObject();
+        if (field["label"] == QStringLiteral("APN:"))
+            apn = field.toObject();
     }
+    // The codes the file holds and the words the wizard shows for them.
+    QCOMPARE(dhcp["codes"].toArray(),
+             QJsonArray({QJsonObject {{"code", "0"}, {"text", "On"}}, QJsonObject {{"code", "1"}, {"text", "Off"}}}));
+    QCOMPARE(dhcp["page"].toString(), QStringLiteral("Ethernet"));
+    QCOMPARE(protocol["column"].toString(), QStringLiteral("Prorocol"));
+    QCOMPARE(protocol["codes"].toArray().size(), 4);
+    QCOMPARE(apn["maxLength"].toInt(), 31);
+    QCOMPARE(apn["networkOptions"].toArray(), QJsonArray({"A", "U"}));
 
-    void TestCheckCommand::fieldsListsEveryLine()
-    {
-        const ToolRun json = RunTool({QStringLiteral("fields"), QStringLiteral("--json")});
-        QCOMPARE(json.exitCode, 0);
-        const QJsonArray fields = QJsonDocument::fromJson(json.out.toUtf8()).array();
-        QCOMPARE(fields.size(), 26);
-        QCOMPARE(fields.first()["label"].toString(), QStringLiteral("Model Name:"));
-        QCOMPARE(fields.last()["label"].toString(), QStringLiteral("Server URL:"));
-        QJsonObject dhcp;
-        QJsonObject protocol;
-        QJsonObject apn;
-        for (const QJsonValue& field : fields) {
-            if (field["label"] == QStringLiteral("DHCP Client:"))
-                dhcp = field.toObject();
-            if (field["label"] == QStringLiteral("Prorocol:"))
-                protocol = field.toObject();
-            if (field["label"] == QStringLiteral("APN:"))
-                apn = field.toObject();
-        }
-        // The codes the file holds and the words the wizard shows for them.
-        QCOMPARE(
-            dhcp["codes"].toArray(),
-            QJsonArray({QJsonObject {{"code", "0"}, {"text", "On"}}, QJsonObject {{"code", "1"}, {"text", "Off"}}}));
-        QCOMPARE(dhcp["page"].toString(), QStringLiteral("Ethernet"));
-        QCOMPARE(protocol["column"].toString(), QStringLiteral("Prorocol"));
-        QCOMPARE(protocol["codes"].toArray().size(), 4);
-        QCOMPARE(apn["maxLength"].toInt(), 31);
-        QCOMPARE(apn["networkOptions"].toArray(), QJsonArray({"A", "U"}));
+    const ToolRun text = RunTool({QStringLiteral("fields")});
+    QCOMPARE(text.exitCode, 0);
+    const QStringList lines = text.outLines();
+    const qsizetype backOffice = lines.indexOf(QStringLiteral("Back Office:"));
+    QVERIFY(backOffice >= 0);
+    QCOMPARE(lines.value(backOffice + 1), QStringLiteral("    choice: 0 (OCPP 1.5-S), 2 (OCPP 1.6-J)"));
+    QCOMPARE(lines.value(backOffice + 2), QStringLiteral("    OCPP page, models with network option A, E, U or W"));
+    QVERIFY(lines.contains(QStringLiteral("    choice: 0 (No Limitation), 1 to 255")));
+}
 
-        const ToolRun text = RunTool({QStringLiteral("fields")});
-        QCOMPARE(text.exitCode, 0);
-        const QStringList lines = text.outLines();
-        const qsizetype backOffice = lines.indexOf(QStringLiteral("Back Office:"));
-        QVERIFY(backOffice >= 0);
-        QCOMPARE(lines.value(backOffice + 1), QStringLiteral("    choice: 0 (OCPP 1.5-S), 2 (OCPP 1.6-J)"));
-        QCOMPARE(lines.value(backOffice + 2), QStringLiteral("    OCPP page, models with network option A, E, U or W"));
-        QVERIFY(lines.contains(QStringLiteral("    choice: 0 (No Limitation), 1 to 255")));
+void TestCheckCommand::helpIsWrittenForPeople()
+{
+    // No parser's placeholders, each default once, an example for each
+    // command.
+    for (const char* command : {"check", "show", "batch", "probe", "fields"}) {
+        const ToolRun run = RunTool({QString::fromLatin1(command), QStringLiteral("--help")});
+        QCOMPARE(run.exitCode, 0);
+        for (const char* placeholder : {"REQUIRED", "TEXT", "FILE:FILE", ":FLOAT", "=10", "UNITS.csv: the"})
+            QVERIFY2(!run.out.contains(QLatin1String(placeholder)), qPrintable(command + (": " + run.out)));
+        QVERIFY2(run.out.contains(QStringLiteral("Example: stelvor-config ") + command), qPrintable(run.out));
     }
+    const ToolRun probe = RunTool({QStringLiteral("probe"), QStringLiteral("--help")});
+    QCOMPARE(probe.out.count(QStringLiteral("10 when not given")), 1);
+}
 
-    void TestCheckCommand::helpIsWrittenForPeople()
-    {
-        // No parser's placeholders, each default once, an example for each
-        // command.
-        for (const char* command : {"check", "show", "batch", "probe", "fields"}) {
-            const ToolRun run = RunTool({QString::fromLatin1(command), QStringLiteral("--help")});
-            QCOMPARE(run.exitCode, 0);
-            for (const char* placeholder : {"REQUIRED", "TEXT", "FILE:FILE", ":FLOAT", "=10", "UNITS.csv: the"})
-                QVERIFY2(!run.out.contains(QLatin1String(placeholder)), qPrintable(command + (": " + run.out)));
-            QVERIFY2(run.out.contains(QStringLiteral("Example: stelvor-config ") + command), qPrintable(run.out));
-        }
-        const ToolRun probe = RunTool({QStringLiteral("probe"), QStringLiteral("--help")});
-        QCOMPARE(probe.out.count(QStringLiteral("10 when not given")), 1);
-    }
-
-    QTEST_GUILESS_MAIN(TestCheckCommand)
+QTEST_GUILESS_MAIN(TestCheckCommand)
 #include "tst_check_command.moc"
