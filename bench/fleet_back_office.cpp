@@ -29,8 +29,7 @@ int main(int argc, char** argv)
             QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
             QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
                              [socket, identity, delayMs](const QString& message) {
-                                 const QString id
-                                     = QJsonDocument::fromJson(message.toUtf8()).array().at(1).toString();
+                                 const QString id = QJsonDocument::fromJson(message.toUtf8()).array().at(1).toString();
                                  QTimer::singleShot(delayMs, socket, [socket, id, identity] {
                                      const QJsonObject payload {
                                          {"status", identity.endsWith(QLatin1Char('0')) ? "Rejected" : "Accepted"},
