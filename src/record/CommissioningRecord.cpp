@@ -79,7 +79,8 @@ QString SiteHtml(const TRecordSite& site, const std::vector<TRecordUnit>& units)
                         QStringLiteral("Identity"), QStringLiteral("Network")};
     if (site.ProbeResultsGiven)
         header << QStringLiteral("Probe outcome");
-    html += Row(header, true);
+    // The header row comes again on each page the table runs to.
+    html += QStringLiteral("<thead>") + Row(header, true) + QStringLiteral("</thead>");
     for (size_t i = 0; i < units.size(); ++i) {
         const TRecordUnit& unit = units[i];
         QStringList cells {QString::number(i + 1), Escaped(unit.Folder), Escaped(unit.Explanation.ModelName),

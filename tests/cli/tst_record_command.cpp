@@ -100,12 +100,12 @@ void TestRecordCommand::siteAndUnitPages()
     const QStringList pages = Pages(pdf);
     QCOMPARE(pages.size(), 4);
     const QString site = pages.at(0).simplified();
-    for (const QString& part : {"Commissioning record", "Site Depot Nord & Söhne", "Technician A. Técnico", "Units 3",
-                                "1 wifi.cfg QVXE25C5AWF CB-1 Ethernet, Wi-Fi accepted",
-                                "2 ethernet.cfg QVXE25C5AEF CB-2 Ethernet no verdict: the file has changed since it "
-                                "was probed",
-                                "3 factory.cfg QVXG25D3BEM"})
-        QVERIFY2(site.contains(QString::fromUtf8(part.toUtf8())), qPrintable(site));
+    for (const char* part : {"Commissioning record", "Site Depot Nord & Söhne", "Technician A. Técnico", "Units 3",
+                             "1 wifi.cfg QVXE25C5AWF CB-1 Ethernet, Wi-Fi accepted",
+                             "2 ethernet.cfg QVXE25C5AEF CB-2 Ethernet no verdict: the file has changed since it "
+                             "was probed",
+                             "3 factory.cfg QVXG25D3BEM"})
+        QVERIFY2(site.contains(QString::fromUtf8(part)), qPrintable(site));
 
     const QStringList names {wifi, ethernet, factory};
     const QList<QByteArray> bytes {kWifi, kEthernet, kFactory};
@@ -120,11 +120,11 @@ void TestRecordCommand::siteAndUnitPages()
     }
     // The model name position by position, and each setting as show says it.
     const QString first = pages.at(1).simplified();
-    for (const QString& part :
+    for (const char* part :
          {"Model name: QVXE25C5AWF", "10 W network option: network pages: Ethernet, Wi-Fi", "8 5 cable length: 5 m",
           "SSID Depot", "Password ********", "Server URL wss://depot:********@cs.example.com/ocpp",
           "Probe outcome accepted", "Probed at 2026-05-04T10:11:12Z"})
-        QVERIFY2(first.contains(part), qPrintable(first));
+        QVERIFY2(first.contains(QString::fromUtf8(part)), qPrintable(first));
     QVERIFY2(pages.at(2).simplified().contains("Probe outcome no verdict: the file has changed since it was probed"),
              qPrintable(pages.at(2)));
     QVERIFY2(pages.at(3).simplified().contains("Probe outcome not probed"), qPrintable(pages.at(3)));
