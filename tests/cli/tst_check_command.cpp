@@ -216,8 +216,13 @@ void TestCheckCommand::specialFilesRefused_data()
         {"large", "it holds more than 1024 KiB, far more than any configuration file or table of units"},
     };
     for (const QStringList& command : commands) {
-        for (const auto& kind : kinds)
+        for (const auto& kind : kinds) {
+            // A folder given to probe is a batch's output folder; one that is
+            // not is refused by the fleet's own tests.
+            if (command.first() == QLatin1String("probe") && kind[0] == QLatin1String("folder"))
+                continue;
             QTest::addRow("%s %s", qPrintable(command.join(' ')), qPrintable(kind[0])) << command << kind[0] << kind[1];
+        }
     }
     QTest::newRow("batch with a FIFO as the table")
         << QStringList {"batch", "--template", "site.cfg", "FILE", "--out", "out"} << "fifo"
