@@ -102,7 +102,7 @@ int RunProbe(const TProbeOptions& options, TToolContext& context)
     if (endpoint.EndsWithIdentity) {
         const QString warning = QStringLiteral("the server URL already ends with the charge box identity \"")
             + values.ChargeBoxId.Text + QStringLiteral("\"; the charger appends it again: ")
-            + endpoint.Url.toString(QUrl::FullyEncoded);
+            + MaskUrlPassword(endpoint.Url.toString(QUrl::FullyEncoded));
         PrintProblem(context.Err, options.File,
                      {TConfigProblem::Warning, urlLine, lblServerUrl, lblChargeBoxId, ToAnsi(warning)});
         warnings << warning;
@@ -112,7 +112,8 @@ int RunProbe(const TProbeOptions& options, TToolContext& context)
     request.Model = values.ModelName;
     const TProbeResult result = RunBackOfficeProbe(request);
 
-    const TProbeTarget target {endpoint.Url.toString(QUrl::FullyEncoded), endpoint.Url.host(),
+    // A password in the URL is sent, never shown.
+    const TProbeTarget target {MaskUrlPassword(endpoint.Url.toString(QUrl::FullyEncoded)), endpoint.Url.host(),
                                endpoint.Url.port(endpoint.Url.scheme() == QLatin1String("wss") ? 443 : 80),
                                values.ChargeBoxId.Text};
     if (options.Json) {
@@ -158,6 +159,10 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
         "charge box identity appended after one '/', offering the subprotocol ocpp1.6 (over TLS with this "
         "computer's trusted certificates for wss://), sends one BootNotification with the file's model name, "
         "waits for the answer and sends nothing else.\n"
+        "A user name and password in the server URL (ws://user:password@host/...) are sent as a charger "
+        "sends its credentials: as HTTP Basic authentication on the WebSocket upgrade (OCPP 1.6-J security "
+        "profiles 1 and 2), so that the probe is refused or accepted as the charger would be. The password "
+        "is never printed: every output shows it as ***.\n"
         "A file with errors is refused as check refuses it; so is OCPP 1.5-S (\"Back Office:0\"): the probe "
         "speaks OCPP 1.6-J only.\n"
         "Exit status: 0 the back office accepted the charge box, 1 any other outcome or a file it cannot probe, "

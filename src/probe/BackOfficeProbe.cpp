@@ -1,6 +1,7 @@
 #include "probe/BackOfficeProbe.h"
 
 #include "probe/OcppBoot.h"
+#include "probe/ProbeEndpoint.h"
 #include "probe/ProbeErrors.h"
 
 #include <QEventLoop>
@@ -55,7 +56,7 @@ void TBackOfficeProbe::Start()
     QWebSocketHandshakeOptions options;
     options.setSubprotocols({kOcppSubprotocol});
     FTimer.start(FRequest.TimeoutMs);
-    FSocket.open(QNetworkRequest(FRequest.Url), options);
+    FSocket.open(UpgradeRequest(FRequest.Url), options);
 }
 
 void TBackOfficeProbe::SocketConnected()

@@ -38,6 +38,7 @@ private slots:
     void identityAlreadyInUrl();
     void json();
     void serverTextEscaped_data();
+    void urlPasswordSentNeverShown();
     void serverTextEscaped();
     void refusedPort();
     void noAnswerToConnect();
@@ -399,6 +400,33 @@ void TestProbeCommand::serverTextEscaped()
     const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8(), &error).object();
     QCOMPARE(error.error, QJsonParseError::NoError);
     QVERIFY2(object.value("message").toString().contains(said), qPrintable(object.value("message").toString()));
+}
+
+// A password in the server URL goes to the back office as a charger sends
+// it, HTTP Basic on the upgrade, and appears in no output.
+void TestProbeCommand::urlPasswordSentNeverShown()
+{
+    const int port = StartBackOffice({});
+    QVERIFY(port > 0);
+    const QString file = Write(QStringLiteral("ws://CB-7:s3cr%3At@127.0.0.1:%1/ocpp").arg(port));
+    const QString shown = QStringLiteral("ws://CB-7:***@127.0.0.1:%1/ocpp/CB-7").arg(port);
+
+    const ToolRun text = RunTool({"probe", file});
+    QCOMPARE(text.exitCode, 0);
+    QCOMPARE(text.outLines().value(0), QStringLiteral("Endpoint: ") + shown);
+    const ToolRun json = RunTool({"probe", "--json", file});
+    QCOMPARE(json.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).object().value("url").toString(), shown);
+    for (const ToolRun* run : {&text, &json})
+        QVERIFY2(!(run->out + run->err).contains(QStringLiteral("s3cr")), qPrintable(run->out + run->err));
+
+    const QJsonArray connections = Connections();
+    QCOMPARE(connections.size(), 2);
+    for (const QJsonValue& connection : connections) {
+        QCOMPARE(connection.toObject().value("authorization").toString(),
+                 QStringLiteral("Basic ") + QString::fromLatin1(QByteArray("CB-7:s3cr:t").toBase64()));
+        QCOMPARE(connection.toObject().value("path").toString(), QStringLiteral("/ocpp/CB-7"));
+    }
 }
 
 void TestProbeCommand::refusedPort()
