@@ -28,6 +28,19 @@ struct TProbeOptions {
     std::string CaFile;
 };
 
+// A range check lets "nan" through: no comparison with it is true.
+CLI::Validator FiniteNumber()
+{
+    return CLI::Validator(
+        [](std::string& text) {
+            double value = 0;
+            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value))
+                return std::string("Value ") + text + " is not a finite number";
+            return std::string();
+        },
+        "FINITE");
+}
+
 std::string Local(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
 // The settings the probe needs, each reported when missing; false when one
@@ -144,6 +157,7 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
         ->required();
     probe->add_option("--timeout", options->TimeoutSeconds, "Seconds the probe may take to reach its outcome")
         ->type_name("SECONDS")
+        ->check(FiniteNumber())
         ->check(CLI::Range(0.1, 3600.0))
         ->capture_default_str();
     probe->add_flag("--json", options->Json,

@@ -18,7 +18,7 @@ from http import HTTPStatus
 
 import websockets
 
-ANSWERS = ("Accepted", "Pending", "Rejected", "garbage", "call-error", "binary", "close", "silent")
+ANSWERS = ("Accepted", "Pending", "Rejected", "garbage", "call-error", "binary", "close", "silent", "huge")
 
 
 def parse_arguments():
@@ -85,6 +85,9 @@ async def main():
             await websocket.send(json.dumps([4, message_id, "NotImplemented", options.error_text, {}]))
         elif options.answer == "binary":
             await websocket.send(b"\x00\x01")
+        elif options.answer == "huge":
+            # An answer far beyond any BootNotification answer, in many fragments.
+            await websocket.send(["x" * 65536 for _ in range(64)])
         elif options.answer == "close":
             await websocket.close(1008, options.close_reason)
 

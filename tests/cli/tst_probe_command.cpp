@@ -248,6 +248,11 @@ void TestProbeCommand::outcomes_data()
                             << QStringList {"Not an OCPP answer: the reply is a binary message; OCPP-J messages are "
                                             "text.",
                                             notOcpp};
+    QTest::newRow("an answer beyond any bound")
+        << QStringList {"--answer", "huge"} << "" << ws << none << 1
+        << QStringList {"Not an OCPP answer: the reply is larger than 64 KiB, far larger than any BootNotification "
+                        "answer.",
+                        notOcpp};
     QTest::newRow("closed") << QStringList {"--answer", "close"} << "" << ws << none << 1
                             << QStringList {"Connection closed: the back office closed the connection without "
                                             "answering the BootNotification (close code 1008: unknown charge box)."};
@@ -534,6 +539,9 @@ void TestProbeCommand::commandLine_data()
     QTest::newRow("no file") << QStringList {"probe"} << 2 << "";
     QTest::newRow("zero timeout") << QStringList {"probe", "--timeout", "0", "x"} << 2 << "";
     QTest::newRow("timeout not a number") << QStringList {"probe", "--timeout", "soon", "x"} << 2 << "";
+    QTest::newRow("timeout nan") << QStringList {"probe", "--timeout", "nan", "x"} << 2 << "";
+    QTest::newRow("timeout -nan") << QStringList {"probe", "--timeout=-nan", "x"} << 2 << "";
+    QTest::newRow("timeout infinite") << QStringList {"probe", "--timeout", "inf", "x"} << 2 << "";
     QTest::newRow("missing CA file") << QStringList {"probe", "--ca-file", "/nonexistent/ca.pem", "x"} << 2 << "";
     QTest::newRow("CA file without a certificate")
         << QStringList {"probe", "--ca-file", QStringLiteral(BACK_OFFICE_SCRIPT), "x"} << 2 << "";

@@ -73,8 +73,8 @@ void TestPageCheckParity::refusedByBoth_data()
         "Maximum charging SOC:\n", "\"Maximum charging SOC:\" takes ");
     row(wpSystem, tick(&TForm1::CheckBox_Time_Zone), "Please select Time Zone !!", "Time Zone:\n",
         "\"Time Zone:\" takes ");
-    row(wpSystem, tick(&TForm1::CheckBox_Default_Language), "Please select Default Language !!",
-        "Default language:\n", "\"Default language:\" takes ");
+    row(wpSystem, tick(&TForm1::CheckBox_Default_Language), "Please select Default Language !!", "Default language:\n",
+        "\"Default language:\" takes ");
 
     row(wpEthernet, tick(&TForm1::CheckBox_DHCP_Client), "Please Select DHCP mode!!", "DHCP Client:\n",
         "\"DHCP Client:\" takes ");
@@ -91,29 +91,39 @@ void TestPageCheckParity::refusedByBoth_data()
         "DHCP Client:1\nIP address:10.10.10.10\nNetMask Address:10.10.10.10\nGateway Address:10.10.10.\n",
         "\"Gateway Address:\" must be four numbers");
     row(
-        wpEthernet,
-        [](TForm1& f) { StaticAddress(f, 0); }, "Please fill the IP address!! (no address lines)",
+        wpEthernet, [](TForm1& f) { StaticAddress(f, 0); }, "Please fill the IP address!! (no address lines)",
         "DHCP Client:1\n", "\"DHCP Client:1\" (Off) needs a \"IP address:\" line");
 
     row(wpWifi, tick(&TForm1::CheckBox_SSID), "Please fill SSID!!", "SSID:\n", "\"SSID:\" has no value");
     row(wpWifi, tick(&TForm1::CheckBox_Password), "Please fill Password!!", "Password:\n",
         "\"Password:\" has no value");
-    row(wpWifi, tick(&TForm1::CheckBox_Authentication), "Please Select Authentication method!!",
-        "Authentication:\n", "\"Authentication:\" takes ");
+    row(wpWifi, tick(&TForm1::CheckBox_Authentication), "Please Select Authentication method!!", "Authentication:\n",
+        "\"Authentication:\" takes ");
     row(wpWifi, tick(&TForm1::CheckBox_Protocol), "Please Select Protocol type!!", "Prorocol:\n",
         "\"Prorocol:\" takes ");
     row(wpWifi, tick(&TForm1::CheckBox_Encryption), "Please Select Encryption method!!", "Encryption:\n",
         "\"Encryption:\" takes ");
     row(
-        wpWifi, [](TForm1& f) { Authentication(f, 1, {f.Edit_Phase1, f.Edit_Phase2}); }, "Please fill Identity!!",
-        "Authentication:1\nPhase1:PEAP\nPhase2:MSCHAPV2\n",
+        wpWifi,
+        [](TForm1& f) {
+            Authentication(f, 1, {f.Edit_Phase1, f.Edit_Phase2});
+        },
+        "Please fill Identity!!", "Authentication:1\nPhase1:PEAP\nPhase2:MSCHAPV2\n",
         "\"Authentication:1\" (WPA-EAP) needs an \"Identity:\" line");
     row(
-        wpWifi, [](TForm1& f) { Authentication(f, 2, {f.Edit_Identity, f.Edit_Phase2}); }, "Please fill Phase1!!",
-        "Authentication:2\nIdentity:tech\nPhase2:MSCHAPV2\n", "\"Authentication:2\" (802.1x) needs a \"Phase1:\" line");
+        wpWifi,
+        [](TForm1& f) {
+            Authentication(f, 2, {f.Edit_Identity, f.Edit_Phase2});
+        },
+        "Please fill Phase1!!", "Authentication:2\nIdentity:tech\nPhase2:MSCHAPV2\n",
+        "\"Authentication:2\" (802.1x) needs a \"Phase1:\" line");
     row(
-        wpWifi, [](TForm1& f) { Authentication(f, 1, {f.Edit_Identity, f.Edit_Phase1}); }, "Please fill Phase2!!",
-        "Authentication:1\nIdentity:tech\nPhase1:PEAP\n", "\"Authentication:1\" (WPA-EAP) needs a \"Phase2:\" line");
+        wpWifi,
+        [](TForm1& f) {
+            Authentication(f, 1, {f.Edit_Identity, f.Edit_Phase1});
+        },
+        "Please fill Phase2!!", "Authentication:1\nIdentity:tech\nPhase1:PEAP\n",
+        "\"Authentication:1\" (WPA-EAP) needs a \"Phase2:\" line");
 
     row(wp3G, tick(&TForm1::CheckBox_APN), "Please fill APN!!", "APN:\n", "\"APN:\" has no value");
 
