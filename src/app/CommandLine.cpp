@@ -21,11 +21,13 @@ void Print(std::FILE* stream, const QString& text)
 TWizardCommandLine ParseWizardCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Prepares the configuration file (TavikEVSEConfig) of a DC Stelvor charger: type the model "
-                       "name, walk through the setting pages, save.\n"
-                       "Save writes TavikEVSEConfig in the working directory, or, after a file was opened, back to "
-                       "that file. Ctrl+O in the window, or dropping a file on it, opens a file too."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Prepares the configuration file (TavikEVSEConfig) of a DC Stelvor charger: type the model "
+        "name, walk through the setting pages, save.\n"
+        "Save writes TavikEVSEConfig in the working directory, or, after a file was opened, back to "
+        "that file. Ctrl+O in the window, or dropping a file on it, opens a file too, after asking before "
+        "unsaved settings are discarded; the window's title names the file. Ctrl+Shift+S on the last "
+        "page saves under another name, which Save then writes to."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version and exit."));

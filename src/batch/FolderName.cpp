@@ -15,12 +15,38 @@ constexpr char16_t kRefused[] = u"/\\:*?\"<>|";
 bool IsDeviceName(const QString& name)
 {
     static const QStringList kDevices = {
-        QStringLiteral("CON"),  QStringLiteral("PRN"),  QStringLiteral("AUX"),  QStringLiteral("NUL"),
-        QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4"),
-        QStringLiteral("COM5"), QStringLiteral("COM6"), QStringLiteral("COM7"), QStringLiteral("COM8"),
-        QStringLiteral("COM9"), QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3"),
-        QStringLiteral("LPT4"), QStringLiteral("LPT5"), QStringLiteral("LPT6"), QStringLiteral("LPT7"),
-        QStringLiteral("LPT8"), QStringLiteral("LPT9"),
+        QStringLiteral("CON"),
+        QStringLiteral("PRN"),
+        QStringLiteral("AUX"),
+        QStringLiteral("NUL"),
+        QStringLiteral("COM1"),
+        QStringLiteral("COM2"),
+        QStringLiteral("COM3"),
+        QStringLiteral("COM4"),
+        QStringLiteral("COM5"),
+        QStringLiteral("COM6"),
+        QStringLiteral("COM7"),
+        QStringLiteral("COM8"),
+        QStringLiteral("COM9"),
+        QStringLiteral("LPT1"),
+        QStringLiteral("LPT2"),
+        QStringLiteral("LPT3"),
+        QStringLiteral("LPT4"),
+        QStringLiteral("LPT5"),
+        QStringLiteral("LPT6"),
+        QStringLiteral("LPT7"),
+        QStringLiteral("LPT8"),
+        QStringLiteral("LPT9"),
+        // The superscript digits count as digits here, and the console has
+        // two names of its own.
+        QStringLiteral("COM\u00B9"),
+        QStringLiteral("COM\u00B2"),
+        QStringLiteral("COM\u00B3"),
+        QStringLiteral("LPT\u00B9"),
+        QStringLiteral("LPT\u00B2"),
+        QStringLiteral("LPT\u00B3"),
+        QStringLiteral("CONIN$"),
+        QStringLiteral("CONOUT$"),
     };
     const QString stem = name.section(QLatin1Char('.'), 0, 0).trimmed();
     return kDevices.contains(stem, Qt::CaseInsensitive);

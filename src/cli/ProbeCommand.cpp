@@ -44,6 +44,19 @@ struct TProbeOptions {
     std::string Out;
 };
 
+// A range check lets "nan" through: no comparison with it is true.
+CLI::Validator FiniteNumber()
+{
+    return CLI::Validator(
+        [](std::string& text) {
+            double value = 0;
+            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value))
+                return std::string("Value ") + text + " is not a finite number";
+            return std::string();
+        },
+        "FINITE");
+}
+
 std::string Local(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
 QString Path(const std::string& text) { return QString::fromLocal8Bit(text); }
@@ -120,7 +133,7 @@ void PrepareUnit(TProbeUnit& unit, const TProbeRequest& common, std::ostream& er
     if (endpoint.EndsWithIdentity) {
         const QString warning = QStringLiteral("the server URL already ends with the charge box identity \"")
             + values.ChargeBoxId.Text + QStringLiteral("\"; the charger appends it again: ")
-            + endpoint.Url.toString(QUrl::FullyEncoded);
+            + MaskUrlPassword(endpoint.Url.toString(QUrl::FullyEncoded));
         PrintProblem(err, unit.File, {TConfigProblem::Warning, urlLine, lblServerUrl, lblChargeBoxId, ToAnsi(warning)});
         unit.Warnings << warning;
     }
@@ -128,8 +141,9 @@ void PrepareUnit(TProbeUnit& unit, const TProbeRequest& common, std::ostream& er
     unit.Request = common;
     unit.Request.Url = endpoint.Url;
     unit.Request.Model = values.ModelName;
+    // A password in the URL is sent, never shown.
     unit.Target
-        = {endpoint.Url.toString(QUrl::FullyEncoded), endpoint.Url.host(),
+        = {MaskUrlPassword(endpoint.Url.toString(QUrl::FullyEncoded)), endpoint.Url.host(),
            endpoint.Url.port(endpoint.Url.scheme() == QLatin1String("wss") ? 443 : 80), values.ChargeBoxId.Text};
     unit.IdentityLine = reading.LineOf[lblChargeBoxId];
     unit.Ready = true;
@@ -397,6 +411,7 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
         ->add_option("--timeout", options->TimeoutSeconds,
                      "Seconds the probe may take to reach its outcome, per unit, from 0.1 to 3600; 10 when not given")
         ->type_name("SECONDS")
+        ->check(FiniteNumber())
         ->check(CLI::Range(0.1, 3600.0));
     probe->add_flag("--json", options->Json,
                     "Print the outcome as JSON, for other programs (nothing for a file it cannot probe); for several "
@@ -425,6 +440,10 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
         "with its own --timeout; units whose files name the same identity at the same server are booted once "
         "and share the outcome (with a warning). On a terminal a progress bar shows, then one line per unit "
         "that was not accepted and a summary line with the count per outcome.\n"
+        "A user name and password in the server URL (ws://user:password@host/...) are sent as a charger "
+        "sends its credentials: as HTTP Basic authentication on the WebSocket upgrade (OCPP 1.6-J security "
+        "profiles 1 and 2), so that the probe is refused or accepted as the charger would be. The password "
+        "is never printed: every output shows it as ***.\n"
         "A file with errors is refused as check refuses it; so is OCPP 1.5-S (\"Back Office:0\"): the probe "
         "speaks OCPP 1.6-J only.\n"
         "Example: stelvor-config probe --timeout 20 --ca-file depot-ca.pem TavikEVSEConfig\n"

@@ -52,7 +52,8 @@ void AddShowCommand(CLI::App& app, TToolContext& context)
                                         "position, then each setting as the wizard shows it.");
     show->add_option("FILE", options->File, "A configuration file")->required();
     show->add_flag("--json", options->Json, "Print the same as JSON, for other programs");
-    show->add_flag("--show-secrets", options->ShowSecrets, "Show the Wi-Fi password rather than asterisks");
+    show->add_flag("--show-secrets", options->ShowSecrets,
+                   "Show the Wi-Fi password, and a password in the server URL, rather than asterisks");
     show->footer("A file with errors is not shown: its errors are printed as check prints them, and the exit "
                  "status is 1.\n"
                  "Example: stelvor-config show --json TavikEVSEConfig");

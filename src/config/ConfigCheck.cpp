@@ -44,6 +44,10 @@ public:
             Warn(lblServerUrl,
                  "the connection to the back office is not encrypted (ws://); use wss:// where the "
                  "back office offers it");
+        if (UrlHasPassword(V.ServerUrl.Text))
+            Warn(lblServerUrl,
+                 "the server URL holds a password, which the file keeps in the clear: anyone who "
+                 "can read the file can read the password");
     }
 
     void Wifi()

@@ -3,6 +3,7 @@
 #include "config/ConfigComposer.h"
 #include "config/ConfigFields.h"
 #include "model/NetworkPages.h"
+#include "text/ShownText.h"
 
 #include <QJsonArray>
 
@@ -52,6 +53,14 @@ TSettingShown Shown(const TConfigField& field, const TConfigValues& v, int line)
         break;
     }
     return s;
+}
+
+// The setting's text, or its code; a password in the server URL is shown
+// as *** unless secrets are asked for.
+QString Unless(bool showSecrets, const TSettingShown& s, bool code = false)
+{
+    const QString& text = code ? s.Code : s.Shown;
+    return showSecrets || s.Label != lblServerUrl ? text : MaskUrlPassword(text);
 }
 
 QString Letters(const QString& model, int first, int last) { return model.mid(first - 1, last - first + 1); }
@@ -123,7 +132,7 @@ QString ExplanationText(const TConfigExplanation& e, bool showSecrets)
     for (const TSettingShown& s : e.Settings)
         width = std::max(width, s.Name.size());
     for (const TSettingShown& s : e.Settings) {
-        const QString shown = s.Secret && !showSecrets ? kSecretMask : s.Shown;
+        const QString shown = s.Secret && !showSecrets ? kSecretMask : Unless(showSecrets, s);
         text += QStringLiteral("  %1  %2\n").arg(s.Name + QLatin1Char(':'), int(-(width + 1))).arg(shown);
     }
     return text;
@@ -143,8 +152,8 @@ QJsonObject ExplanationJson(const TConfigExplanation& e, bool showSecrets)
         const bool masked = s.Secret && !showSecrets;
         settings.append(QJsonObject {{"label", s.Name},
                                      {"line", s.Line},
-                                     {"value", masked ? kSecretMask : s.Code},
-                                     {"shown", masked ? kSecretMask : s.Shown},
+                                     {"value", masked ? kSecretMask : Unless(showSecrets, s, true)},
+                                     {"shown", masked ? kSecretMask : Unless(showSecrets, s)},
                                      {"secret", s.Secret}});
     }
     return QJsonObject {

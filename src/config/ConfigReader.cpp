@@ -146,6 +146,16 @@ public:
                         QuotedLabel(label) + R"( needs "Authentication:1" (WPA-EAP) or "Authentication:2" (802.1x))"
                             + Found(lblWifiAuthentication),
                         lblWifiAuthentication);
+            // The Wi-Fi page does not let "WPA-EAP" or "802.1x" on without
+            // all three.
+            if (identityCalled && !Has(label)) {
+                const int index = R.Values.WifiAuthentication.Index;
+                Problem(R.LineOf[lblWifiAuthentication], lblWifiAuthentication,
+                        "\"" + ConfigLabels[lblWifiAuthentication] + ConfigFields[lblWifiAuthentication].Code(index)
+                            + "\" (" + WifiAuthenticationItems[size_t(index)] + ") needs "
+                            + (label == lblIdentity ? "an " : "a ") + QuotedLabel(label) + " line",
+                        label);
+            }
         }
     }
 

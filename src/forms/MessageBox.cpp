@@ -1,5 +1,6 @@
 #include "forms/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
@@ -10,18 +11,23 @@ void ShowMessageBox(const AnsiString& text, const AnsiString& caption)
     ShowMessageBoxWide(FromAnsi(text), FromAnsi(caption), QMessageBox::NoIcon);
 }
 
-void ShowMessageBoxWide(const QString& text, const QString& caption, QMessageBox::Icon icon)
+namespace {
+
+QMessageBox::StandardButton RunBox(const QString& text, const QString& caption, QMessageBox::Icon icon,
+                                   QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape)
 {
     // Give focus back to where the user was once the box is gone, as the
     // desktop does for a system message box.
     QPointer<QWidget> previousWindow = QApplication::activeWindow();
     QPointer<QWidget> previousFocus = QApplication::focusWidget();
 
-    QMessageBox box(icon, caption, text, QMessageBox::Ok);
+    QMessageBox box(icon, caption, text, buttons);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowModality(Qt::NonModal);
     box.setAccessibleName(caption);
     box.setAccessibleDescription(text);
+    box.setDefaultButton(escape);
+    box.setEscapeButton(escape);
 
     QEventLoop loop;
     QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
@@ -33,10 +39,27 @@ void ShowMessageBoxWide(const QString& text, const QString& caption, QMessageBox
     if (box.isVisible())
         loop.exec();
     box.hide();
+    QAbstractButton* clicked = box.clickedButton();
+    const QMessageBox::StandardButton answer = clicked ? box.standardButton(clicked) : escape;
 
     if (previousWindow && previousWindow->isVisible()) {
         previousWindow->activateWindow();
         if (previousFocus && previousFocus->isVisible() && previousFocus->window() == previousWindow)
             previousFocus->setFocus(Qt::OtherFocusReason);
     }
+    return answer;
+}
+
+} // namespace
+
+void ShowMessageBoxWide(const QString& text, const QString& caption, QMessageBox::Icon icon)
+{
+    RunBox(text, caption, icon, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool AskYesNo(const AnsiString& text, const AnsiString& caption)
+{
+    return RunBox(FromAnsi(text), FromAnsi(caption), QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No,
+                  QMessageBox::No)
+        == QMessageBox::Yes;
 }

@@ -1,6 +1,7 @@
 #include "probe/BackOfficeProbe.h"
 
 #include "probe/OcppBoot.h"
+#include "probe/ProbeEndpoint.h"
 #include "probe/ProbeErrors.h"
 
 #include <QEventLoop>
@@ -23,6 +24,8 @@ TBackOfficeProbe::TBackOfficeProbe(TProbeRequest request, QObject* parent)
     , FRequest(std::move(request))
     , FMessageId(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
+    FSocket.setMaxAllowedIncomingMessageSize(quint64(kMaxIncomingMessageSize));
+    FSocket.setMaxAllowedIncomingFrameSize(quint64(kMaxIncomingMessageSize));
     FTimer.setSingleShot(true);
     connect(&FTimer, &QTimer::timeout, this, &TBackOfficeProbe::TimeUp);
     connect(&FSocket, &QWebSocket::connected, this, &TBackOfficeProbe::SocketConnected);
@@ -55,7 +58,7 @@ void TBackOfficeProbe::Start()
     QWebSocketHandshakeOptions options;
     options.setSubprotocols({kOcppSubprotocol});
     FTimer.start(FRequest.TimeoutMs);
-    FSocket.open(QNetworkRequest(FRequest.Url), options);
+    FSocket.open(UpgradeRequest(FRequest.Url), options);
 }
 
 void TBackOfficeProbe::SocketConnected()
@@ -95,6 +98,14 @@ void TBackOfficeProbe::SocketDisconnected()
     // A failed connection is reported as disconnected just before its error:
     // the error, when one follows, tells more.
     TProbeResult result;
+    if (FSocket.closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
+        // Closed by this side: the reply outgrew the limit.
+        result.Outcome = TProbeOutcome::NotOcppAnswer;
+        result.Detail = QStringLiteral("the reply is larger than %1 KiB, far larger than any BootNotification answer")
+                            .arg(kMaxIncomingMessageSize / 1024);
+        QTimer::singleShot(0, this, [this, result] { Finish(result); });
+        return;
+    }
     result.Outcome = TProbeOutcome::Closed;
     const QString reason = FSocket.closeReason();
     if (FSocket.closeCode() != QWebSocketProtocol::CloseCodeNormal || !reason.isEmpty())

@@ -11,6 +11,11 @@
 #include <QUrl>
 #include <QWebSocket>
 
+// The most a probe takes in one message or frame from the back office: a
+// BootNotification answer is some hundred bytes; anything far beyond is no
+// answer and is not held in memory.
+constexpr qint64 kMaxIncomingMessageSize = 64 * 1024;
+
 struct TProbeRequest {
     QUrl Url; // the endpoint, charge box identity included
     QString Model; // the charge point model booted with

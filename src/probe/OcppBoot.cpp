@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
+#include <QSet>
 
 #include <climits>
 
@@ -29,6 +31,46 @@ QString Excerpt(const QByteArray& message)
             : QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
     }
     return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
+// The first key that stands twice in one object of valid JSON text, or
+// nothing. The JSON reader keeps the last of them silently, so a reply
+// such as {"status":"Rejected","status":"Accepted"} would read as either.
+std::optional<QString> KeyTwice(const QByteArray& json)
+{
+    struct TObject {
+        QSet<QString> Keys;
+        bool ExpectKey = true;
+    };
+    QList<std::optional<TObject>> open; // an object, or nothing for an array
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '{') {
+            open.append(TObject());
+        } else if (c == '[') {
+            open.append(std::nullopt);
+        } else if (c == '}' || c == ']') {
+            if (!open.isEmpty())
+                open.removeLast();
+        } else if (c == ',' && !open.isEmpty() && open.last()) {
+            open.last()->ExpectKey = true;
+        } else if (c == '"') {
+            qsizetype end = i + 1;
+            while (end < json.size() && json[end] != '"')
+                end += json[end] == '\\' ? 2 : 1;
+            if (!open.isEmpty() && open.last() && open.last()->ExpectKey) {
+                open.last()->ExpectKey = false;
+                // The key as the reader decodes it, escapes and all.
+                const QString key
+                    = QJsonDocument::fromJson("[" + json.mid(i, end - i + 1) + "]").array().at(0).toString();
+                if (open.last()->Keys.contains(key))
+                    return key;
+                open.last()->Keys.insert(key);
+            }
+            i = end;
+        }
+    }
+    return std::nullopt;
 }
 
 TProbeResult NotOcpp(const QString& why)
@@ -95,6 +137,10 @@ std::optional<TProbeResult> ReadBootAnswer(const QByteArray& message, const QStr
     const QJsonDocument document = QJsonDocument::fromJson(message, &error);
     if (error.error != QJsonParseError::NoError)
         return NotOcpp(QStringLiteral("the reply is not JSON: ") + Excerpt(message));
+
+    if (const std::optional<QString> key = KeyTwice(message))
+        return NotOcpp(QStringLiteral("the reply names the key \"") + *key
+                       + QStringLiteral("\" twice in one object, so it says two things at once: ") + Excerpt(message));
 
     const QJsonArray array = document.array();
     const int type = array.isEmpty() ? 0 : array.at(0).toInt();

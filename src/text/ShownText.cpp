@@ -1,9 +1,35 @@
 #include "text/ShownText.h"
 
+#include <QStringView>
+
+#include <utility>
+
 namespace {
 
 bool IsC0OrDel(char16_t c) { return c < 0x20 || c == 0x7F; }
 bool IsC1(char16_t c) { return c >= 0x80 && c <= 0x9F; }
+
+// Where the password of a URL's user information stands: its first
+// character and its length; no length when there is none.
+std::pair<qsizetype, qsizetype> PasswordSpan(const QString& url)
+{
+    const qsizetype scheme = url.indexOf(QLatin1String("://"));
+    if (scheme < 0)
+        return {0, 0};
+    const qsizetype start = scheme + 3;
+    qsizetype end = start;
+    while (end < url.size() && url[end] != QLatin1Char('/') && url[end] != QLatin1Char('?')
+           && url[end] != QLatin1Char('#'))
+        ++end;
+    const QStringView authority = QStringView(url).mid(start, end - start);
+    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+    if (at < 0)
+        return {0, 0};
+    const qsizetype colon = authority.left(at).indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return {0, 0};
+    return {start + colon + 1, at - colon - 1};
+}
 
 } // namespace
 
@@ -58,3 +84,15 @@ QByteArray EscapeJsonControls(const QByteArray& json)
     }
     return out;
 }
+
+QString MaskUrlPassword(const QString& url)
+{
+    const auto [first, length] = PasswordSpan(url);
+    if (length == 0)
+        return url;
+    QString masked = url;
+    masked.replace(first, length, QStringLiteral("***"));
+    return masked;
+}
+
+bool UrlHasPassword(const QString& url) { return PasswordSpan(url).second > 0; }

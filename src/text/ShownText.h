@@ -17,3 +17,10 @@ bool HasControls(const QString& text);
 // JSON text with DEL and the C1 controls in its strings escaped as \u007f
 // to \u009f; the JSON writer escapes C0 controls itself. Still valid JSON.
 QByteArray EscapeJsonControls(const QByteArray& json);
+
+// The URL as written with the password of its user information, if any,
+// shown as *** ("ws://cb:***@host/ocpp"); everything else stays as it is.
+QString MaskUrlPassword(const QString& url);
+
+// Whether the URL as written carries a password.
+bool UrlHasPassword(const QString& url);

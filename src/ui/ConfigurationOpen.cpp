@@ -77,8 +77,13 @@ bool TForm1::OpenConfigurationFile(const QString& path)
         Refuse(path, ProblemList(reading.Problems));
         return false;
     }
+    if (EntryChanged()
+        && !AskYesNo("The settings entered have not been saved.\nDiscard them and open the file?", "Warning"))
+        return false;
     ApplyConfigValues(reading.Values);
     FSavePath = QFileInfo(path).absoluteFilePath();
+    ShowFileInCaption();
+    MarkEntryUnchanged();
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include "forms/MessageBox.h"
 #include "ui/TForm1.h"
 
+#include <QFileInfo>
+
 namespace {
 
 TConfigChoice ChoiceOf(const TCheckBox* check, const TComboBox* combo)
@@ -66,23 +68,33 @@ bool TForm1::WriteConfiguration()
     return written;
 }
 
-void TForm1::Save_btnClick(TObject*)
+void TForm1::Save_btnClick(TObject*) { SaveConfigurationTo(FSavePath); }
+
+bool TForm1::SaveConfigurationAs(const QString& path) { return SaveConfigurationTo(path); }
+
+bool TForm1::SaveConfigurationTo(const QString& path)
 {
     // The file under its own name is replaced only once the whole new text
     // is on disk: a failure leaves the earlier file as it was.
-    FConfigFile = std::make_unique<TTextFileWriter>(FSavePath);
+    FConfigFile = std::make_unique<TTextFileWriter>(path);
     if (!FConfigFile->Open()) {
         FConfigFile.reset();
         ReportSaveFailure();
-        return;
+        return false;
     }
     if (!WriteConfiguration()) {
         ReportSaveFailure();
-        return;
+        return false;
     }
     // The file counts as saved once it is on disk, before the box is shown:
     // the box leaves the window usable, and a Back pressed while it is open
     // must still demand a new save.
     FSaved = 1;
+    MarkEntryUnchanged();
+    if (path != FSavePath) {
+        FSavePath = QFileInfo(path).absoluteFilePath();
+        ShowFileInCaption();
+    }
     ShowMessageBox("Save configuration file success!!", "Information");
+    return true;
 }

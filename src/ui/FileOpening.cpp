@@ -67,10 +67,24 @@ void ChooseFileToOpen(TForm1& form)
         form.OpenConfigurationFile(file);
 }
 
+void ChooseFileToSaveAs(TForm1& form)
+{
+    if (form.Step() != wpFinish)
+        return;
+    const QString start = QFileInfo(form.SavePath()).absoluteFilePath();
+    const QString file = QFileDialog::getSaveFileName(&form, QStringLiteral("Save Configuration File As"), start,
+                                                      QStringLiteral("Configuration files (") + kConfigFileName
+                                                          + QStringLiteral(" *.cfg);;All files (*)"));
+    if (!file.isEmpty())
+        form.SaveConfigurationAs(file);
+}
+
 void AddFileOpening(TForm1& form)
 {
     auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), &form);
     QObject::connect(open, &QShortcut::activated, &form, [&form] { ChooseFileToOpen(form); });
+    auto* saveAs = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &form);
+    QObject::connect(saveAs, &QShortcut::activated, &form, [&form] { ChooseFileToSaveAs(form); });
     // A file dropped anywhere on the window opens, also over an edit that
     // would otherwise take the file's name as text.
     form.setAcceptDrops(true);

@@ -5,6 +5,8 @@
 #include "ui/AppIcon.h"
 #include "ui/FileOpening.h"
 
+#include <QDir>
+
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(TApplication* /*owner: the application destroys its forms*/)
@@ -33,6 +35,28 @@ TForm1::TForm1(TApplication* /*owner: the application destroys its forms*/)
     FSavePath = kConfigFileName;
     // Ctrl+O and dropping a file open one; the window gets no new control.
     AddFileOpening(*this);
+    MarkEntryUnchanged();
+}
+
+QStringList TForm1::EntrySnapshot() const
+{
+    QStringList entry;
+    for (const TEdit* edit : findChildren<TEdit*>())
+        entry << edit->objectName() + QLatin1Char('=') + edit->Text();
+    for (const TComboBox* combo : findChildren<TComboBox*>())
+        entry << combo->objectName() + QLatin1Char('=') + QString::number(combo->ItemIndex());
+    for (const TCheckBox* check : findChildren<TCheckBox*>())
+        entry << check->objectName() + QLatin1Char('=') + QString::number(int(check->State()));
+    return entry;
+}
+
+void TForm1::MarkEntryUnchanged() { FEntryBaseline = EntrySnapshot(); }
+
+bool TForm1::EntryChanged() const { return EntrySnapshot() != FEntryBaseline; }
+
+void TForm1::ShowFileInCaption()
+{
+    SetCaption(QDir::toNativeSeparators(FSavePath) + QStringLiteral(" - DC Stelvor Configuration Wizard"));
 }
 
 TForm1::~TForm1() = default;

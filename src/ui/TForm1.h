@@ -93,10 +93,18 @@ public:
     // Opening a configuration file: a file without problems is applied to
     // the window as a technician would have entered it, and later saves go
     // back to it. A file with problems changes nothing; a box lists them.
+    // An entry changed since the start, the last open or the last save is
+    // replaced only once the user agrees to discard it.
     bool OpenConfigurationFile(const QString& path);
     void ApplyConfigValues(const TConfigValues& values);
     // Where Save writes.
     QString SavePath() const { return FSavePath; }
+    // Saves the entry to another file, with Save's checks and messages;
+    // once saved, that file is where Save writes.
+    bool SaveConfigurationAs(const QString& path);
+    // Whether the entry differs from the one started with, last opened or
+    // last saved.
+    bool EntryChanged() const;
 
     // The wizard's state, for reading.
     int Step() const { return FStep; }
@@ -110,6 +118,12 @@ private:
     void WireEvents();
     void OctetChange(int octet);
     void SetAllSettingsEnabled(bool enabled);
+    bool SaveConfigurationTo(const QString& path);
+    // Everything the user has entered, to tell a changed entry.
+    QStringList EntrySnapshot() const;
+    void MarkEntryUnchanged();
+    // Names the opened or saved-as file in the caption.
+    void ShowFileInCaption();
 
     int32_t FStep = 0;
     int32_t FOctetValue = 0;
@@ -120,6 +134,7 @@ private:
 
     TSettingsTable FSettings;
     QString FSavePath;
+    QStringList FEntryBaseline;
 };
 
 // The one wizard window while the program runs.

@@ -21,7 +21,7 @@ from http import HTTPStatus
 
 import websockets
 
-ANSWERS = ("Accepted", "Pending", "Rejected", "garbage", "call-error", "binary", "close", "silent")
+ANSWERS = ("Accepted", "Pending", "Rejected", "garbage", "call-error", "binary", "close", "silent", "huge")
 
 
 def parse_arguments():
@@ -113,6 +113,9 @@ async def main():
             await websocket.send(json.dumps([4, message_id, "NotImplemented", options.error_text, {}]))
         elif kind == "binary":
             await websocket.send(b"\x00\x01")
+        elif kind == "huge":
+            # An answer far beyond any BootNotification answer, in many fragments.
+            await websocket.send(["x" * 65536 for _ in range(64)])
         elif kind == "close":
             await websocket.close(1008, options.close_reason)
 

@@ -248,6 +248,20 @@ void TestBatchCommand::refusesBadTables_data()
                "units.csv:5:2: error: the charge box identity \"Report.CSV\" cannot be a folder name: it is the "
                "name of the batch's report",
            };
+    QTest::newRow("device names with superscript digits, console names")
+        << QByteArray(head
+                      + ",COM\xc2\xb9,192.168.1.21,\n,lpt\xc2\xb3.txt,192.168.1.22,\n,CONIN$,192.168.1.23,\n"
+                        ",conout$.log,192.168.1.24,\n,COM10,192.168.1.25,\n")
+        << QStringList {
+               "units.csv:2:2: error: the charge box identity \"COM\u00b9\" cannot be a folder name: Windows keeps the "
+               "name COM\u00b9 for a device",
+               "units.csv:3:2: error: the charge box identity \"lpt\u00b3.txt\" cannot be a folder name: Windows keeps "
+               "the name lpt\u00b3 for a device",
+               "units.csv:4:2: error: the charge box identity \"CONIN$\" cannot be a folder name: Windows keeps the "
+               "name CONIN$ for a device",
+               "units.csv:5:2: error: the charge box identity \"conout$.log\" cannot be a folder name: Windows keeps "
+               "the name conout$ for a device",
+           };
     QTest::newRow("folders alike but for case")
         << QByteArray(head + ",unit-3,192.168.1.21,\n,,192.168.1.22,\n,cb-1,192.168.1.23,\n,CB-1,192.168.1.24,\n")
         << QStringList {

@@ -40,6 +40,8 @@ private slots:
     void showsEditorsUtf8AsWritten();
     void fieldsListsEveryLine();
     void helpIsWrittenForPeople();
+    void urlPassword_data();
+    void urlPassword();
 
 private:
     QString Write(const QByteArray& bytes, const QString& name = QStringLiteral("TavikEVSEConfig"));
@@ -483,6 +485,40 @@ void TestCheckCommand::helpIsWrittenForPeople()
     }
     const ToolRun probe = RunTool({QStringLiteral("probe"), QStringLiteral("--help")});
     QCOMPARE(probe.out.count(QStringLiteral("10 when not given")), 1);
+}
+
+// A password in the server URL: check warns that the file keeps it in the
+// clear, and show masks it unless asked for secrets.
+void TestCheckCommand::urlPassword_data()
+{
+    QTest::addColumn<QStringList>("command"); // FILE stands for the file
+    QTest::addColumn<QString>("expected"); // in what is printed
+    QTest::addColumn<bool>("secretShown");
+
+    QTest::newRow("check") << QStringList {"check", "FILE"}
+                           << ":3: warning: the server URL holds a password, which the file keeps in the clear: "
+                              "anyone who can read the file can read the password"
+                           << false;
+    QTest::newRow("show") << QStringList {"show", "FILE"} << "  wss://cb-7:***@cs.example.com/ocpp\n" << false;
+    QTest::newRow("show --json") << QStringList {"show", "--json", "FILE"}
+                                 << "\"value\": \"wss://cb-7:***@cs.example.com/ocpp\"" << false;
+    QTest::newRow("show --show-secrets") << QStringList {"show", "--show-secrets", "FILE"}
+                                         << "  wss://cb-7:p4ss@cs.example.com/ocpp\n"
+                                         << true;
+}
+
+void TestCheckCommand::urlPassword()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, expected);
+    QFETCH(bool, secretShown);
+    const QString path = Write("Model Name:QVXE25C5AAF\r\nFactory default:0\r\n"
+                               "Server URL:wss://cb-7:p4ss@cs.example.com/ocpp\r\n");
+    command.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")), path);
+    const ToolRun run = RunTool(command);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2((run.out + run.err).contains(expected), qPrintable(run.out + run.err));
+    QCOMPARE((run.out + run.err).contains(QStringLiteral("p4ss")), secretShown);
 }
 
 QTEST_GUILESS_MAIN(TestCheckCommand)

@@ -40,6 +40,7 @@ private slots:
     void identityAlreadyInUrl();
     void json();
     void serverTextEscaped_data();
+    void urlPasswordSentNeverShown();
     void serverTextEscaped();
     void refusedPort();
     void noAnswerToConnect();
@@ -282,6 +283,11 @@ void TestProbeCommand::outcomes_data()
                             << QStringList {"Not an OCPP answer: the reply is a binary message; OCPP-J messages are "
                                             "text.",
                                             notOcpp};
+    QTest::newRow("an answer beyond any bound")
+        << QStringList {"--answer", "huge"} << "" << ws << none << 1
+        << QStringList {"Not an OCPP answer: the reply is larger than 64 KiB, far larger than any BootNotification "
+                        "answer.",
+                        notOcpp};
     QTest::newRow("closed") << QStringList {"--answer", "close"} << "" << ws << none << 1
                             << QStringList {"Connection closed: the back office closed the connection without "
                                             "answering the BootNotification (close code 1008: unknown charge box)."};
@@ -438,6 +444,33 @@ void TestProbeCommand::serverTextEscaped()
     QVERIFY2(object.value("message").toString().contains(said), qPrintable(object.value("message").toString()));
 }
 
+// A password in the server URL goes to the back office as a charger sends
+// it, HTTP Basic on the upgrade, and appears in no output.
+void TestProbeCommand::urlPasswordSentNeverShown()
+{
+    const int port = StartBackOffice({});
+    QVERIFY(port > 0);
+    const QString file = Write(QStringLiteral("ws://CB-7:s3cr%3At@127.0.0.1:%1/ocpp").arg(port));
+    const QString shown = QStringLiteral("ws://CB-7:***@127.0.0.1:%1/ocpp/CB-7").arg(port);
+
+    const ToolRun text = RunTool({"probe", file});
+    QCOMPARE(text.exitCode, 0);
+    QCOMPARE(text.outLines().value(0), QStringLiteral("Endpoint: ") + shown);
+    const ToolRun json = RunTool({"probe", "--json", file});
+    QCOMPARE(json.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).object().value("url").toString(), shown);
+    for (const ToolRun* run : {&text, &json})
+        QVERIFY2(!(run->out + run->err).contains(QStringLiteral("s3cr")), qPrintable(run->out + run->err));
+
+    const QJsonArray connections = Connections();
+    QCOMPARE(connections.size(), 2);
+    for (const QJsonValue& connection : connections) {
+        QCOMPARE(connection.toObject().value("authorization").toString(),
+                 QStringLiteral("Basic ") + QString::fromLatin1(QByteArray("CB-7:s3cr:t").toBase64()));
+        QCOMPARE(connection.toObject().value("path").toString(), QStringLiteral("/ocpp/CB-7"));
+    }
+}
+
 void TestProbeCommand::refusedPort()
 {
     // A port that was free a moment ago: nothing listens there.
@@ -545,6 +578,9 @@ void TestProbeCommand::commandLine_data()
     QTest::newRow("no file") << QStringList {"probe"} << 2 << "";
     QTest::newRow("zero timeout") << QStringList {"probe", "--timeout", "0", "x"} << 2 << "";
     QTest::newRow("timeout not a number") << QStringList {"probe", "--timeout", "soon", "x"} << 2 << "";
+    QTest::newRow("timeout nan") << QStringList {"probe", "--timeout", "nan", "x"} << 2 << "";
+    QTest::newRow("timeout -nan") << QStringList {"probe", "--timeout=-nan", "x"} << 2 << "";
+    QTest::newRow("timeout infinite") << QStringList {"probe", "--timeout", "inf", "x"} << 2 << "";
     QTest::newRow("missing CA file") << QStringList {"probe", "--ca-file", "/nonexistent/ca.pem", "x"} << 2 << "";
     QTest::newRow("CA file without a certificate")
         << QStringList {"probe", "--ca-file", QStringLiteral(BACK_OFFICE_SCRIPT), "x"} << 2 << "";

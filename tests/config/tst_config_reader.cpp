@@ -114,7 +114,7 @@ void TestConfigReader::valuesLandInTheRecord()
     const QByteArray file = kHead
         + "Authentication Mode:2\nMaximum charging power:25\nMaximum charging SOC:100\nDHCP Client:1\n"
           "IP address:10.0.007.1\nNetMask Address:255.0.0.0\nGateway Address:10.0.0.254\nAuthentication:2\n"
-          "Phase2:MSCHAPV2\nBack Office:2\nPassword:p\xe9";
+          "Phase2:MSCHAPV2\nBack Office:2\nPassword:p\xe9\nIdentity:tech\nPhase1:PEAP";
     const TConfigReading r = ReadConfiguration(View(file));
     QVERIFY(!r.HasErrors());
     const TConfigValues& v = r.Values;
@@ -127,7 +127,7 @@ void TestConfigReader::valuesLandInTheRecord()
     QCOMPARE(v.IpAddress, (TOctetTexts {"10", "0", "007", "1"}));
     QCOMPARE(v.WifiAuthentication.Index, 2);
     QCOMPARE(v.Phase2, QStringLiteral("MSCHAPV2"));
-    QCOMPARE(v.Identity, QString());
+    QCOMPARE(v.Identity, QStringLiteral("tech"));
     QCOMPARE(v.BackOffice.Index, 1); // 2 is "OCPP 1.6-J"
     QCOMPARE(v.Password.Text, QStringLiteral("p\u00e9"));
     QVERIFY(v.Password.Ticked && v.MaxChargingPower.Ticked);
@@ -168,6 +168,7 @@ void TestConfigReader::everyCodeOfEveryListReadsBack()
             v.FactoryDefault = 0;
             v.*list.member = {true, position};
             v.IpAddress = v.NetMask = v.Gateway = {"1", "2", "3", "4"};
+            v.Identity = v.Phase1 = v.Phase2 = QStringLiteral("x");
             const AnsiString text = ComposeConfiguration(v);
             const TConfigReading r = ReadConfiguration(text);
             QVERIFY2(!r.HasErrors(), text.c_str());
@@ -223,6 +224,14 @@ void TestConfigReader::problems_data()
     row("identity lines without EAP", kHead + "Authentication:0\nPhase1:PEAP\n",
         {"4: \"Phase1:\" needs \"Authentication:1\" (WPA-EAP) or \"Authentication:2\" (802.1x); line 3 has "
          "\"Authentication:0\" (WPA-PSK)"});
+    // The Wi-Fi page stops at "Please fill Identity!!", "Phase1!!" or
+    // "Phase2!!" for these.
+    row("WPA-EAP without Phase1", kHead + "Authentication:1\nIdentity:me\nPhase2:MSCHAPV2\n",
+        {R"(3: "Authentication:1" (WPA-EAP) needs a "Phase1:" line)"});
+    row("802.1x without its identity lines", kHead + "Authentication:2\n",
+        {R"(3: "Authentication:2" (802.1x) needs an "Identity:" line)",
+         R"(3: "Authentication:2" (802.1x) needs a "Phase1:" line)",
+         R"(3: "Authentication:2" (802.1x) needs a "Phase2:" line)"});
     row("settings beside factory default On", "Factory default:1\nModel Name:QVXE25C5AWF\nAPN:x\nIdentity:y\n",
         {"3: no setting goes with \"Factory default:1\" (On) on line 1",
          "4: no setting goes with \"Factory default:1\" (On) on line 1"});

@@ -153,6 +153,26 @@ void TestProbeLogic::bootAnswer_data()
         TProbeOutcome::NotOcppAnswer, "the BootNotification answer has no interval in whole seconds");
     row("no current time", R"([3,"@",{"status":"Accepted","currentTime":"yesterday","interval":1}])",
         TProbeOutcome::NotOcppAnswer, "the BootNotification answer has no currentTime as a date and time");
+    // A key twice says two things; the reader would keep the last alone.
+    // The message is quoted as its first 80 characters.
+    const auto twice = [](const char* message) {
+        return QStringLiteral(
+                   R"(the reply names the key "status" twice in one object, so it says two things at once: ")")
+            + QString::fromLatin1(message).replace('@', kId).left(80) + QStringLiteral("...\"");
+    };
+    row("status twice",
+        R"([3,"@",{"status":"Rejected","currentTime":"2020-01-01T00:00:02Z","interval":1,"status":"Accepted"}])",
+        TProbeOutcome::NotOcppAnswer,
+        twice(
+            R"([3,"@",{"status":"Rejected","currentTime":"2020-01-01T00:00:02Z","interval":1,"status":"Accepted"}])"));
+    row("a key twice, once escaped",
+        R"([3,"@",{"status":"Accepted","currentTime":"2020-01-01T00:00:02Z","interval":1,"status":"Pending"}])",
+        TProbeOutcome::NotOcppAnswer,
+        twice(
+            R"([3,"@",{"status":"Accepted","currentTime":"2020-01-01T00:00:02Z","interval":1,"st\u0061tus":"Pending"}])"));
+    row("the same key in two objects, and as a value",
+        R"([3,"@",{"status":"Accepted","currentTime":"2020-01-01T00:00:02Z","interval":300,"x":{"status":"status"}}])",
+        TProbeOutcome::Accepted, {}, 300);
 }
 
 void TestProbeLogic::bootAnswer()

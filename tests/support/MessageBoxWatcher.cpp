@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 MessageBoxWatcher::MessageBoxWatcher()
@@ -53,7 +54,13 @@ void MessageBoxWatcher::poll()
     if (!box->isVisible())
         return;
     if (answerKey == Qt::Key_unknown) {
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        QAbstractButton* button = box->button(answer);
+        if (!button)
+            button = box->button(QMessageBox::Ok);
+        if (!button)
+            button = box->defaultButton();
+        if (button)
+            QTest::mouseClick(button, Qt::LeftButton);
         return;
     }
     // A keyboard user answers once the box has the focus.

@@ -27,6 +27,10 @@ public:
     // the window while the box is still there).
     std::function<void(QMessageBox*)> whileOpen;
 
+    // The button clicked on a box that has it (Yes or No for a question);
+    // a box without it gets OK, else its default button.
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+
     // Answer with this key instead of a click, as a keyboard user does
     // (Qt::Key_Return or Qt::Key_Space on the focused OK button).
     Qt::Key answerKey = Qt::Key_unknown;

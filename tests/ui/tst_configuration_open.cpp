@@ -22,6 +22,9 @@
 namespace {
 
 const QString kFixtures = QStringLiteral(FIXTURES_DIR "/end_to_end");
+const QString kCaption = QStringLiteral("DC Stelvor Configuration Wizard");
+const QString kDiscardQuestion
+    = QStringLiteral("The settings entered have not been saved.\nDiscard them and open the file?");
 
 QByteArray Contents(const QString& path)
 {
@@ -56,6 +59,31 @@ void OpenWithCtrlO(TForm1& form, const QString& path)
     });
     answer.start(10);
     QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(answered);
+}
+
+// Ctrl+Shift+S, then the path typed as the dialog's file name, and Save.
+void SaveAsWithCtrlShiftS(TForm1& form, const QString& path)
+{
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || answered)
+            return;
+        answered = true;
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QVERIFY(name && buttons);
+        // The file picked in the dialog, then Save.
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        dialog->selectFile(path);
+        QTRY_VERIFY(buttons->button(QDialogButtonBox::Save)->isEnabled());
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+    });
+    answer.start(10);
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(answered);
 }
 
@@ -116,6 +144,10 @@ private slots:
     void fileWithProblemsChangesNothing_data();
     void fileWithProblemsChangesNothing();
     void droppedOnAnEditOpensTheFile();
+    void openOverTheEntry_data();
+    void openOverTheEntry();
+    void saveAsBecomesSavesTarget();
+    void saveAsFailureKeepsTheTarget();
     void specialFilesRefused_data();
     void specialFilesRefused();
     void readerTakesTheLengthsTheEditsTake();
@@ -222,8 +254,10 @@ void TestConfigurationOpen::appliedAsATechnicianWould()
     Wizard::Next(form);
     QCOMPARE(form.Step(), int(wpEthernet));
 
+    // The entry has changed since the start: the user agrees to discard it.
+    boxes.answer = QMessageBox::Yes;
     OpenWithCtrlO(form, kFixtures + QStringLiteral("/network_w.cfg"));
-    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(boxes.texts(), QStringList {kDiscardQuestion});
 
     // The System page, as after start, for the unit in the file.
     QCOMPARE(Wizard::ShownPage(form), int(wpSystem));
@@ -256,7 +290,7 @@ void TestConfigurationOpen::appliedAsATechnicianWould()
     Wizard::Next(form);
     QCOMPARE(form.Step(), int(wpWifi));
     QVERIFY(!form.GroupBox_Auth_Identity->isVisible());
-    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(boxes.texts(), QStringList {kDiscardQuestion});
 }
 
 void TestConfigurationOpen::fileWithProblemsChangesNothing_data()
@@ -352,6 +386,141 @@ void TestConfigurationOpen::specialFilesRefused()
     QCOMPARE(boxes.boxes().constFirst().text,
              QStringLiteral("The file cannot be opened:\n%1\n\n%2").arg(QDir::toNativeSeparators(path), why));
     QCOMPARE(Snapshot(form), before);
+}
+
+// Every way of opening asks before a changed entry is replaced; "No"
+// leaves the window, Save's target and the caption as they were. An entry
+// as started, opened or saved is replaced without a question.
+void TestConfigurationOpen::openOverTheEntry_data()
+{
+    QTest::addColumn<QString>("way"); // drop, ctrl+o, start (the command line and the desktop)
+    QTest::addColumn<QString>("entry"); // changed, as started, saved, opened
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("opened");
+
+    for (const char* way : {"drop", "ctrl+o", "start"}) {
+        QTest::addRow("%s over a changed entry, No", way) << way << "changed" << int(QMessageBox::No) << true << false;
+        QTest::addRow("%s over a changed entry, Yes", way) << way << "changed" << int(QMessageBox::Yes) << true << true;
+        QTest::addRow("%s over the entry as started", way)
+            << way << "as started" << int(QMessageBox::No) << false << true;
+    }
+    QTest::newRow("drop over a saved entry") << "drop"
+                                             << "saved" << int(QMessageBox::No) << false << true;
+    QTest::newRow("drop over an opened entry") << "drop"
+                                               << "opened" << int(QMessageBox::No) << false << true;
+    QTest::newRow("drop over an opened entry then changed")
+        << "drop"
+        << "opened, changed" << int(QMessageBox::No) << true << false;
+}
+
+void TestConfigurationOpen::openOverTheEntry()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, entry);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, opened);
+    const QString file = kFixtures + QStringLiteral("/network_w.cfg");
+
+    MessageBoxWatcher boxes;
+    TForm1 form;
+    User::showWindow(&form);
+    if (entry.startsWith(QLatin1String("opened"))) {
+        Drop(&form, kFixtures + QStringLiteral("/network_e.cfg"));
+        if (entry.endsWith(QLatin1String("changed")))
+            User::type(form.Edit_ModelName, QStringLiteral("X"));
+    } else if (entry != QLatin1String("as started")) {
+        Wizard::Start(form, Wizard::ModelName('A'));
+        User::click(form.CheckBox_Time_Zone);
+        User::pick(form.ComboBox_TimeZone, 3);
+        if (entry == QLatin1String("saved"))
+            WalkToFinishAndSave(form);
+    }
+    boxes.clear();
+    boxes.answer = QMessageBox::StandardButton(answer);
+    const QStringList before = Snapshot(form);
+    const QString caption = form.Caption();
+
+    if (way == QLatin1String("drop"))
+        Drop(&form, file);
+    else if (way == QLatin1String("ctrl+o"))
+        OpenWithCtrlO(form, file);
+    else
+        form.OpenConfigurationFile(file);
+
+    QCOMPARE(boxes.texts(), asked ? QStringList {kDiscardQuestion} : QStringList());
+    if (asked) {
+        QCOMPARE(boxes.boxes().constFirst().title, QStringLiteral("Warning"));
+        QCOMPARE(boxes.boxes().constFirst().icon, QMessageBox::NoIcon);
+    }
+    if (opened) {
+        QCOMPARE(form.Edit_ModelName->Text(), QStringLiteral("QVXT25G4DWF"));
+        QCOMPARE(form.SavePath(), file);
+        QCOMPARE(form.Caption(), QDir::toNativeSeparators(file) + QStringLiteral(" - ") + kCaption);
+    } else {
+        QCOMPARE(Snapshot(form), before);
+        QCOMPARE(form.Caption(), caption);
+    }
+    QCOMPARE(form.EntryChanged(), !opened);
+}
+
+// Save As on the Finish page: the entry goes to the file chosen, which
+// Save then writes to and the caption names; the opened file stays as it
+// was (on read-only media it could not be written at all).
+void TestConfigurationOpen::saveAsBecomesSavesTarget()
+{
+    const QString opened = m_dir.filePath(QStringLiteral("from-stick.cfg"));
+    const QByteArray original = Contents(kFixtures + QStringLiteral("/network_e.cfg"));
+    QVERIFY(WriteFile(opened, original));
+    const QString copy = m_dir.filePath(QStringLiteral("copy/TavikEVSEConfig"));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("copy")));
+
+    MessageBoxWatcher boxes;
+    TForm1 form;
+    User::showWindow(&form);
+    QCOMPARE(form.Caption(), kCaption);
+    Drop(&form, opened);
+    QCOMPARE(form.Caption(), QDir::toNativeSeparators(opened) + QStringLiteral(" - ") + kCaption);
+
+    // Before the Finish page the entry has not passed its checks: nothing.
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+
+    for (int i = 0; i < 6 && form.Step() != wpFinish; ++i)
+        Wizard::Next(form);
+    QCOMPARE(form.Step(), int(wpFinish));
+    SaveAsWithCtrlShiftS(form, copy);
+    QCOMPARE(boxes.texts(), QStringList {"Save configuration file success!!"});
+    QCOMPARE(Contents(copy), original);
+    QCOMPARE(form.SavePath(), copy);
+    QCOMPARE(form.Caption(), QDir::toNativeSeparators(copy) + QStringLiteral(" - ") + kCaption);
+    QCOMPARE(form.Saved(), 1);
+
+    // Save now writes the copy; the opened file is left alone.
+    QVERIFY(WriteFile(opened, "left alone"));
+    QVERIFY(WriteFile(copy, "replaced"));
+    User::click(form.Save_btn);
+    QCOMPARE(Contents(copy), original);
+    QCOMPARE(Contents(opened), QByteArray("left alone"));
+}
+
+void TestConfigurationOpen::saveAsFailureKeepsTheTarget()
+{
+    const QString blocker = m_dir.filePath(QStringLiteral("plain-file"));
+    QVERIFY(WriteFile(blocker, "x"));
+    MessageBoxWatcher boxes;
+    TForm1 form;
+    Wizard::Start(form, Wizard::ModelName('N'));
+    Wizard::Next(form);
+    QCOMPARE(form.Step(), int(wpFinish));
+    const QString target = form.SavePath();
+    QVERIFY(!form.SaveConfigurationAs(blocker + QStringLiteral("/TavikEVSEConfig")));
+    QCOMPARE(boxes.texts(), QStringList {"Create configuration file failed!!"});
+    QCOMPARE(boxes.boxes().constFirst().title, QStringLiteral("Warning"));
+    QCOMPARE(form.SavePath(), target);
+    QCOMPARE(form.Caption(), kCaption);
+    QCOMPARE(form.Saved(), 0);
 }
 
 void TestConfigurationOpen::droppedOnAnEditOpensTheFile()
