@@ -81,7 +81,15 @@ int RunProbe(const TProbeOptions& options, TToolContext& context)
     TProbeRequest request;
     request.TimeoutMs = int(std::lround(options.TimeoutSeconds * 1000));
     if (!options.CaFile.empty()) {
-        request.ExtraCaCertificates = QSslCertificate::fromPath(QString::fromLocal8Bit(options.CaFile));
+        // Read within the same bound as every input: a FIFO or a device
+        // given as the file is refused, not waited on.
+        std::string why;
+        const std::optional<std::string> pem = ReadWholeFile(options.CaFile, why);
+        if (!pem) {
+            PrintFileError(context.Err, options.CaFile, "cannot read the file: " + why);
+            return kExitUsage;
+        }
+        request.ExtraCaCertificates = QSslCertificate::fromData(QByteArray::fromStdString(*pem), QSsl::Pem);
         if (request.ExtraCaCertificates.isEmpty()) {
             PrintFileError(context.Err, options.CaFile, "holds no certificate in PEM form");
             return kExitUsage;
