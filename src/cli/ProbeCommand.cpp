@@ -226,7 +226,15 @@ public:
         TProbeRequest common;
         common.TimeoutMs = int(std::lround(O.TimeoutSeconds * 1000));
         if (!O.CaFile.empty()) {
-            common.ExtraCaCertificates = QSslCertificate::fromPath(Path(O.CaFile));
+            // Read within the same bound as every input: a FIFO or a device
+            // given as the file is refused, not waited on.
+            std::string why;
+            const std::optional<std::string> pem = ReadWholeFile(O.CaFile, why);
+            if (!pem) {
+                PrintFileError(Context.Err, O.CaFile, "cannot read the file: " + why);
+                return kExitUsage;
+            }
+            common.ExtraCaCertificates = QSslCertificate::fromData(QByteArray::fromStdString(*pem), QSsl::Pem);
             if (common.ExtraCaCertificates.isEmpty()) {
                 PrintFileError(Context.Err, O.CaFile, "holds no certificate in PEM form");
                 return kExitUsage;

@@ -582,6 +582,8 @@ void TestProbeCommand::commandLine_data()
     QTest::newRow("timeout -nan") << QStringList {"probe", "--timeout=-nan", "x"} << 2 << "";
     QTest::newRow("timeout infinite") << QStringList {"probe", "--timeout", "inf", "x"} << 2 << "";
     QTest::newRow("missing CA file") << QStringList {"probe", "--ca-file", "/nonexistent/ca.pem", "x"} << 2 << "";
+    QTest::newRow("CA file a device") << QStringList {"probe", "--ca-file", "/dev/zero", "x"} << 2
+                                      << "/dev/zero: error: cannot read the file: it is a device, not a file";
     QTest::newRow("CA file without a certificate")
         << QStringList {"probe", "--ca-file", QStringLiteral(BACK_OFFICE_SCRIPT), "x"} << 2 << "";
 }
@@ -595,7 +597,7 @@ void TestProbeCommand::commandLine()
     const ToolRun run = RunTool(arguments);
     QCOMPARE(run.exitCode, exitCode);
     if (!outPart.isEmpty())
-        QVERIFY2(run.out.simplified().contains(outPart), qPrintable(run.out));
+        QVERIFY2((run.out + run.err).simplified().contains(outPart), qPrintable(run.out + run.err));
     if (exitCode == 2)
         QVERIFY(!run.err.isEmpty());
 }

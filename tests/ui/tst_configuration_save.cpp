@@ -2,6 +2,7 @@
 // failure is reported and never passes for success, and the file is the
 // owner's alone.
 
+#include "support/FatVolume.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/WizardDriver.h"
 
@@ -75,6 +76,7 @@ private slots:
 
     void secondSaveReplacesTheFirst();
     void fileIsTheOwnersAlone();
+    void savesOnAUsbStick();
     void openFailureReported_data();
     void openFailureReported();
     void writeFailureKeepsTheEarlierFile();
@@ -144,6 +146,26 @@ void TestConfigurationSave::fileIsTheOwnersAlone()
     QCOMPARE(m_boxes->texts(), QStringList {kSuccess});
     QCOMPARE(ModeOf(FilePath()), mode_t(0600));
     QCOMPARE(ReadAll(FilePath()), QByteArray("Model Name:QVXE25C5ANF\r\nFactory default:0\r\n"));
+}
+
+// Started from a FAT-formatted stick, as a technician does, the wizard
+// saves there: the stick holds no file modes, and the save succeeds.
+void TestConfigurationSave::savesOnAUsbStick()
+{
+    FatVolume stick;
+    MOUNT_FAT_VOLUME_OR_SKIP(stick);
+    QVERIFY(QDir::setCurrent(stick.Path()));
+    {
+        TForm1 form;
+        ReachFinish(form);
+        User::click(form.Save_btn);
+        User::click(form.Save_btn);
+    }
+    const QString path = QDir(stick.Path()).filePath(QStringLiteral("TavikEVSEConfig"));
+    const QByteArray saved = ReadAll(path);
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    QCOMPARE(m_boxes->texts(), QStringList(2, kSuccess));
+    QCOMPARE(saved, QByteArray("Model Name:QVXE25C5ANF\r\nFactory default:0\r\n"));
 }
 
 void TestConfigurationSave::openFailureReported_data()
