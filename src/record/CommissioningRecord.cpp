@@ -1,6 +1,7 @@
 #include "record/CommissioningRecord.h"
 
 #include "config/ConfigFields.h"
+#include "text/ShownText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
@@ -10,7 +11,6 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
-#include <QUrl>
 
 namespace {
 
@@ -118,9 +118,10 @@ QString UnitHtml(const TRecordSite& site, const TRecordUnit& unit, size_t number
     html += QStringLiteral("<h3>Settings</h3>") + kTable;
     html += Row({QStringLiteral("Factory default"), Escaped(e.FactoryDefault)});
     for (const TSettingShown& s : e.Settings) {
+        // As show prints it: secrets and a password in the server URL masked.
         QString shown = s.Secret ? kSecretMask : s.Shown;
         if (s.Label == lblServerUrl)
-            shown = WithoutPassword(shown);
+            shown = MaskUrlPassword(shown);
         html += Row({Escaped(s.Name), Escaped(shown)});
     }
     html += QStringLiteral("</table>");
@@ -197,15 +198,6 @@ private:
 };
 
 } // namespace
-
-QString WithoutPassword(const QString& url)
-{
-    QUrl parsed(url);
-    if (!parsed.isValid() || parsed.password().isEmpty())
-        return url;
-    parsed.setPassword(kSecretMask);
-    return parsed.toString();
-}
 
 bool WriteCommissioningRecord(const QString& path, const TRecordSite& site, const std::vector<TRecordUnit>& units,
                               QString& why, const std::function<void(int done, int total)>& progress)

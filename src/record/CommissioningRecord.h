@@ -42,6 +42,3 @@ struct TRecordSite {
 // `why`. `progress` is told of each unit's page.
 bool WriteCommissioningRecord(const QString& path, const TRecordSite& site, const std::vector<TRecordUnit>& units,
                               QString& why, const std::function<void(int done, int total)>& progress = {});
-
-// A URL with any password in it replaced by the mask.
-QString WithoutPassword(const QString& url);
