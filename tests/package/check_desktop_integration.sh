@@ -87,14 +87,15 @@ echo "Exec line for the stick's file: ${good[*]}"
 
 # On a virtual display: the file that is not a configuration file gets the
 # wizard's box about it within moments, which shows that the Exec line hands
-# the file over; the good file opens with no box in as long, and the wizard
-# ends when its window is closed.
+# the file over; the good file opens with no box in as long, its path in the
+# window's title, and the wizard ends when its window is closed.
 title="DC Stelvor Configuration Wizard"
+opened_title="$stick/TavikEVSEConfig - $title"
 mkdir "$work/run"
 cd "$work/run"
 set +e
 desktop xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
-  closer="$1"; title="$2"; count="$3"; shift 3
+  closer="$1"; title="$2"; opened_title="$3"; count="$4"; shift 4
   launch() { QT_QPA_PLATFORM=xcb timeout 60 "$@" & pid=$!; }
   launch "${@:1:count}"
   "$closer" close "Warning" 10 || { kill $pid; exit 91; }
@@ -103,9 +104,9 @@ desktop xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
   shift "$count"
   launch "$@"
   ! "$closer" close "Warning" 10 || { kill $pid; exit 93; }
-  "$closer" close "$title" 30 || { kill $pid; exit 92; }
+  "$closer" close "$opened_title" 30 || { kill $pid; exit 92; }
   wait $pid || exit 92
-' _ "$closer" "$title" "${#bad[@]}" "${bad[@]}" "${good[@]}"
+' _ "$closer" "$title" "$opened_title" "${#bad[@]}" "${bad[@]}" "${good[@]}"
 status=$?
 set -e
 case "$status" in
