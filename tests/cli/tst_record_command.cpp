@@ -122,8 +122,8 @@ void TestRecordCommand::siteAndUnitPages()
     const QString first = pages.at(1).simplified();
     for (const char* part :
          {"Model name: QVXE25C5AWF", "10 W network option: network pages: Ethernet, Wi-Fi", "8 5 cable length: 5 m",
-          "SSID Depot", "Password ********", "Server URL wss://depot:***@cs.example.com/ocpp",
-          "Probe outcome accepted", "Probed at 2026-05-04T10:11:12Z"})
+          "SSID Depot", "Password ********", "Server URL wss://depot:***@cs.example.com/ocpp", "Probe outcome accepted",
+          "Probed at 2026-05-04T10:11:12Z"})
         QVERIFY2(first.contains(QString::fromUtf8(part)), qPrintable(first));
     QVERIFY2(pages.at(2).simplified().contains("Probe outcome no verdict: the file has changed since it was probed"),
              qPrintable(pages.at(2)));
