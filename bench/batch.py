@@ -25,6 +25,8 @@ import sys
 import tempfile
 import time
 
+from perf_doc import put_section
+
 BEGIN = "<!-- batch benchmark: written by bench/batch.py -->"
 END = "<!-- end of batch benchmark -->"
 
@@ -196,20 +198,7 @@ def main():
               f"({(r['maxrss_kib'] - start) * 1024 / units:.0f} B per unit above the start)", flush=True)
     shutil.rmtree(work, ignore_errors=True)
 
-    new = section(results, start) + [END]
-    text = open(output).read() if os.path.exists(output) else "# Performance\n"
-    if BEGIN in text and END in text:
-        head, rest = text.split(BEGIN, 1)
-        tail = rest.split(END, 1)[1]
-        text = head + "\n".join(new) + tail
-    else:
-        # Before the history, which stays last.
-        at = text.find("\n## History")
-        block = "\n" + "\n".join(new) + "\n"
-        text = text + block if at < 0 else text[: at + 1] + block.lstrip("\n") + "\n" + text[at + 1:]
-    with open(output, "w") as f:
-        f.write(text)
-    print(f"written: {output}")
+    put_section(output, BEGIN, END, section(results, start))
 
 
 if __name__ == "__main__":

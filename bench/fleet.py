@@ -30,6 +30,8 @@ import sys
 import tempfile
 import time
 
+from perf_doc import put_section
+
 BEGIN = "<!-- fleet benchmark: written by bench/fleet.py -->"
 END = "<!-- end of fleet benchmark -->"
 
@@ -205,20 +207,7 @@ def main():
         print(f"  {r['units']:,} units: {r['wall']:.2f} s, peak {r['peak_kib'] / 1024:.1f} MiB", flush=True)
     shutil.rmtree(work, ignore_errors=True)
 
-    new = section(fleet, records) + [END]
-    text = open(output).read() if os.path.exists(output) else "# Performance\n"
-    if BEGIN in text and END in text:
-        head, rest = text.split(BEGIN, 1)
-        tail = rest.split(END, 1)[1]
-        text = head + "\n".join(new) + tail
-    else:
-        # Before the history, which stays last.
-        at = text.find("\n## History")
-        block = "\n" + "\n".join(new) + "\n"
-        text = text + block if at < 0 else text[: at + 1] + block.lstrip("\n") + "\n" + text[at + 1:]
-    with open(output, "w") as f:
-        f.write(text)
-    print(f"written: {output}")
+    put_section(output, BEGIN, END, section(fleet, records))
 
 
 if __name__ == "__main__":

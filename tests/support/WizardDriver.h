@@ -24,6 +24,15 @@ inline void Start(TForm1& form, const QString& model, int factoryDefault = 0)
 inline void Next(TForm1& form) { User::click(form.Next_btn); }
 inline void Back(TForm1& form) { User::click(form.Back_btn); }
 
+// Types "10" into the address edits from `from` up to `to` (four to an
+// address, in the order of the Ethernet page's rows).
+inline void FillOctets(TForm1& form, int from, int to)
+{
+    const auto edits = form.OctetEdits();
+    for (int i = from; i < to; ++i)
+        User::type(edits[size_t(i)], "10");
+}
+
 // The page whose sheet is shown.
 inline int ShownPage(const TForm1& form) { return form.PageControl->currentIndex() + 1; }
 

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -38,12 +40,14 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// Ctrl+O, then the path typed as the dialog's file name, and Open.
-void OpenWithCtrlO(TForm1& form, const QString& path)
+// Presses the key that opens a file dialog and, once the dialog shows,
+// lets `answer` work it as a user would.
+void WithFileDialog(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                    const std::function<void(QFileDialog*, QLineEdit*, QDialogButtonBox*)>& answer)
 {
     bool answered = false;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible() || answered)
             return;
@@ -51,40 +55,37 @@ void OpenWithCtrlO(TForm1& form, const QString& path)
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         auto* buttons = dialog->findChild<QDialogButtonBox*>();
         QVERIFY(name && buttons);
-        // The file's folder, then its name typed, as a user picks it.
-        dialog->setDirectory(QFileInfo(path).absolutePath());
-        name->clear();
-        QTest::keyClicks(name, QFileInfo(path).fileName());
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        answer(dialog, name, buttons);
     });
-    answer.start(10);
-    QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+    poll.start(10);
+    QTest::keyClick(&form, key, modifiers);
     QVERIFY(answered);
 }
 
-// Ctrl+Shift+S, then the path typed as the dialog's file name, and Save.
+// Ctrl+O, then the path typed as the dialog's file name, and Open.
+void OpenWithCtrlO(TForm1& form, const QString& path)
+{
+    WithFileDialog(form, Qt::Key_O, Qt::ControlModifier,
+                   [&](QFileDialog* dialog, QLineEdit* name, QDialogButtonBox* buttons) {
+                       // The file's folder, then its name typed, as a user picks it.
+                       dialog->setDirectory(QFileInfo(path).absolutePath());
+                       name->clear();
+                       QTest::keyClicks(name, QFileInfo(path).fileName());
+                       QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+                   });
+}
+
+// Ctrl+Shift+S, then the file picked in the dialog, and Save.
 void SaveAsWithCtrlShiftS(TForm1& form, const QString& path)
 {
-    bool answered = false;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || answered)
-            return;
-        answered = true;
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        auto* buttons = dialog->findChild<QDialogButtonBox*>();
-        QVERIFY(name && buttons);
-        // The file picked in the dialog, then Save.
-        dialog->setDirectory(QFileInfo(path).absolutePath());
-        dialog->selectFile(path);
-        QTRY_VERIFY(buttons->button(QDialogButtonBox::Save)->isEnabled());
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
-        QVERIFY(!dialog->isVisible());
-    });
-    answer.start(10);
-    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    QVERIFY(answered);
+    WithFileDialog(form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier,
+                   [&](QFileDialog* dialog, QLineEdit*, QDialogButtonBox* buttons) {
+                       dialog->setDirectory(QFileInfo(path).absolutePath());
+                       dialog->selectFile(path);
+                       QTRY_VERIFY(buttons->button(QDialogButtonBox::Save)->isEnabled());
+                       QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+                       QVERIFY(!dialog->isVisible());
+                   });
 }
 
 // A file from a file manager, dropped on the widget.

@@ -19,12 +19,7 @@ namespace {
 
 void Tick(TCheckBox* check) { User::click(check); }
 
-void FillOctets(TForm1& f, int from, int to)
-{
-    const auto edits = f.OctetEdits();
-    for (int i = from; i < to; ++i)
-        User::type(edits[size_t(i)], "10");
-}
+using Wizard::FillOctets;
 
 void StaticAddress(TForm1& f, int filledOctets)
 {
