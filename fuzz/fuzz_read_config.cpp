@@ -84,7 +84,7 @@ QString Text(FuzzedDataProvider& in, int maxLength)
     const int length = in.ConsumeIntegralInRange<int>(0, maxLength);
     std::u16string units;
     for (int i = 0; i < length; ++i) {
-        const uint8_t kind = in.ConsumeIntegral<uint8_t>();
+        const auto kind = in.ConsumeIntegral<uint8_t>();
         char16_t unit;
         if (kind < 170)
             unit = in.ConsumeIntegralInRange<char16_t>(0x20, 0x7E);
