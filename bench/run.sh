@@ -9,7 +9,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 bench/install-deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DWIZARD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench --target startup-wizard startup-bare wizard-bench stelvor-config measure-run batch-floor fleet-back-office
+cmake --build build-bench --target startup-wizard startup-bare wizard-bench stelvor-config stelvor-record measure-run batch-floor fleet-back-office
 
 export QT_QPA_PLATFORM=offscreen
 python3 bench/report.py build-bench/bench docs/performance.md

@@ -15,7 +15,8 @@ std::string THelpFormatter::make_option_opts(const CLI::Option* option) const
     return " " + type.substr(0, type.find(':'));
 }
 
-int RunConfigTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+int RunToolWith(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                const std::function<void(CLI::App&, TToolContext&)>& addCommands)
 {
     TToolContext context {out, err};
     CLI::App app("Checks, explains and makes configuration files (TavikEVSEConfig) of DC Stelvor chargers, and "
@@ -27,13 +28,7 @@ int RunConfigTool(int argc, const char* const* argv, std::ostream& out, std::ost
     app.footer("Run 'stelvor-config COMMAND --help' for the options of a command.\n"
                "Exit status: 0 all is well, 1 a file has errors (probe: the charger would not come online), 2 a "
                "wrong command line.");
-
-    AddCheckCommand(app, context);
-    AddShowCommand(app, context);
-    AddBatchCommand(app, context);
-    AddProbeCommand(app, context);
-    AddRecordCommand(app, context);
-    AddFieldsCommand(app, context);
+    addCommands(app, context);
 
     try {
         app.parse(argc, argv);
@@ -42,4 +37,17 @@ int RunConfigTool(int argc, const char* const* argv, std::ostream& out, std::ost
         return code == 0 ? kExitOk : kExitUsage;
     }
     return context.ExitCode;
+}
+
+int RunConfigTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    const char* program = argc > 0 ? argv[0] : "stelvor-config";
+    return RunToolWith(argc, argv, out, err, [program](CLI::App& app, TToolContext& context) {
+        AddCheckCommand(app, context);
+        AddShowCommand(app, context);
+        AddBatchCommand(app, context);
+        AddProbeCommand(app, context);
+        AddRecordForwarding(app, context, program);
+        AddFieldsCommand(app, context);
+    });
 }

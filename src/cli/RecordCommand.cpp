@@ -197,10 +197,7 @@ int RunRecord(const TRecordOptions& options, TToolContext& context)
 void AddRecordCommand(CLI::App& app, TToolContext& context)
 {
     auto options = std::make_shared<TRecordOptions>();
-    CLI::App* record = app.add_subcommand(
-        "record",
-        "Make the commissioning record of a site: a PDF with a page for the site and one per unit, "
-        "for the site owner to file.");
+    CLI::App* record = app.add_subcommand("record", kRecordSummary);
     record
         ->add_option("FILE", options->Files, "A configuration file, or a folder that batch wrote; several may be given")
         ->required();

@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Checks that the libraries keep their layers.
 
-  check_layers.py SOURCE_DIR BUILD_DIR WIZARD_PROGRAM
+  check_layers.py SOURCE_DIR BUILD_DIR WIZARD_PROGRAM CONFIG_PROGRAM
 
 1. The target graph (`cmake --graphviz`): every edge between our libraries is
    one the table below allows, and no library reaches a Qt module, or an
    outside library, that its layer may not use (through any path).
 2. The sources: a file in src/LAYER/ includes headers of its own folder and
    of the layers LAYER may use only.
-3. The wizard program: the shared libraries it names (ELF NEEDED entries)
-   include none of the network, the command-line parser or the CSV reader.
+3. The programs: the shared libraries they name (ELF NEEDED entries). The
+   wizard's include none of the network, the command-line parser or the CSV
+   reader; stelvor-config's neither Qt Gui nor Widgets (the record's helper
+   program alone draws).
 """
 import os
 import re
@@ -46,9 +48,10 @@ OUTSIDE = {
     "forms": WINDOW,
     "ui": WINDOW,
     "app": WINDOW,
-    "cli": NETWORK | {"Qt6::Gui", "csv", "CLI11::CLI11"},
+    "cli": NETWORK | {"csv", "CLI11::CLI11"},
 }
 WIZARD_FORBIDDEN = ("Network", "WebSockets", "libcsv")
+CONFIG_TOOL_FORBIDDEN = ("Qt6Gui", "Qt6Widgets")
 
 failures = []
 
@@ -129,26 +132,27 @@ def check_includes(source_dir):
                         fail(f"src/{layer}/{name}: includes {used}/, which {layer} may not use")
 
 
-def check_wizard_libraries(program):
+def check_program_libraries(program, forbidden):
     out = subprocess.run(["readelf", "-d", program], check=True, capture_output=True,
                          text=True).stdout
     needed = re.findall(r"\(NEEDED\).*\[(.*)\]", out)
     if not needed:
         fail(f"{program}: no shared libraries read")
     for lib in needed:
-        if any(word in lib for word in WIZARD_FORBIDDEN):
-            fail(f"stelvor-wizard needs {lib}")
+        if any(word in lib for word in forbidden):
+            fail(f"{os.path.basename(program)} needs {lib}")
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
         return 2
-    source_dir, build_dir, wizard = sys.argv[1:]
+    source_dir, build_dir, wizard, config_tool = sys.argv[1:]
     check_graph(read_graph(source_dir, build_dir))
     check_includes(source_dir)
     if sys.platform.startswith("linux"):
-        check_wizard_libraries(wizard)
+        check_program_libraries(wizard, WIZARD_FORBIDDEN)
+        check_program_libraries(config_tool, CONFIG_TOOL_FORBIDDEN)
     for message in failures:
         print(message)
     if not failures:

@@ -31,9 +31,14 @@ grep -q '^Name=DC Stelvor Configuration Wizard$' "$work/root/usr/share/applicati
 test -s "$work/root/usr/share/icons/hicolor/256x256/apps/stelvor-wizard.png"
 for file in bin/stelvor-config share/mime/packages/x-stelvor-config.xml \
   share/metainfo/com.tavik.stelvor_wizard.metainfo.xml \
-  share/man/man1/stelvor-wizard.1.gz share/man/man1/stelvor-config.1.gz; do
+  share/man/man1/stelvor-wizard.1.gz share/man/man1/stelvor-config.1.gz \
+  libexec/stelvor-config/stelvor-record; do
   test -s "$work/root/usr/$file" || { echo "FAIL: the package lacks /usr/$file"; exit 1; }
 done
+# The installed stelvor-config finds the helper behind its record command.
+"$work/root/usr/bin/stelvor-config" record --help | grep -q '^Usage: stelvor-config record ' \
+  || { echo "FAIL: the installed stelvor-config record does not reach its helper"; exit 1; }
+echo "ok: stelvor-config record reaches its installed helper"
 
 mkdir "$work/run"
 cd "$work/run"
