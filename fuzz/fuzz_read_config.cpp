@@ -19,6 +19,7 @@
 #include "config/ConfigComposer.h"
 #include "config/ConfigFields.h"
 #include "config/ConfigReader.h"
+#include "config/OptionLists.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -148,6 +149,14 @@ TConfigValues Record(FuzzedDataProvider& in)
         case TFieldKind::ModelName:
         case TFieldKind::FactoryDefault:
             break;
+        }
+    }
+    // The Wi-Fi page goes no further without the identity lines that
+    // "WPA-EAP" and "802.1x" need, so the wizard never holds them empty.
+    if (AuthenticationNeedsIdentity(v.WifiAuthentication.Index)) {
+        for (QString* text : {&v.Identity, &v.Phase1, &v.Phase2}) {
+            if (text->isEmpty())
+                *text = QStringLiteral("x");
         }
     }
     return v;
