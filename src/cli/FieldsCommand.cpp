@@ -67,12 +67,16 @@ std::string CodesText(const TConfigField& field)
         const AnsiString code = field.Code(position);
         const AnsiString& word = (*field.Items)[size_t(position)];
         if (code != word) {
-            parts.push_back(ForTerminal(code + " (" + word + ")"));
+            AnsiString both = code;
+            both += " (";
+            both += word;
+            both += ')';
+            parts.push_back(ForTerminal(both));
             ++position;
             continue;
         }
         int last = position;
-        while (last + 1 < count && field.Code(last + 1) == (*field.Items)[size_t(last + 1)])
+        while (last + 1 < count && field.Code(last + 1) == (*field.Items)[size_t(last) + 1])
             ++last;
         parts.push_back(last - position >= 2 ? ForTerminal(code) + " to " + ForTerminal(field.Code(last))
                                              : ForTerminal(code));

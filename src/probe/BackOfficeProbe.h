@@ -14,7 +14,7 @@
 // The most a probe takes in one message or frame from the back office: a
 // BootNotification answer is some hundred bytes; anything far beyond is no
 // answer and is not held in memory.
-constexpr qint64 kMaxIncomingMessageSize = 64 * 1024;
+constexpr qint64 kMaxIncomingMessageSize = qint64(64) * 1024;
 
 struct TProbeRequest {
     QUrl Url; // the endpoint, charge box identity included

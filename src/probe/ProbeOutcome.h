@@ -81,7 +81,7 @@ qint64 ClockOffsetSeconds(const TProbeResult& result);
 
 // How far the back office's clock may stand from this computer's before it
 // is worth a warning: a few minutes, well beyond the time a boot takes.
-constexpr qint64 kClockToleranceSeconds = 5 * 60;
+constexpr qint64 kClockToleranceSeconds = qint64(5) * 60;
 
 // A warning when the back office's currentTime is further than that from
 // this computer's clock; empty otherwise, and for an outcome without one.

@@ -41,9 +41,8 @@ QString EscapeControls(const QString& text, bool keepLineBreaks)
     shown.reserve(text.size() + 16);
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
-        if (keepLineBreaks && c == u'\n')
-            shown.append(qc);
-        else if (IsC0OrDel(c))
+        // A kept line break is a C0 control shown as it is.
+        if (IsC0OrDel(c) && !(keepLineBreaks && c == u'\n'))
             shown.append(QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0')));
         else if (IsC1(c))
             shown.append(QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0')));

@@ -712,26 +712,27 @@ void TestBatchCommand::mangledCellsAreNamed()
                  .isEmpty());
     const ToolRun run = Batch(QStringLiteral("units.csv"));
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.errLines(),
-             QStringList({
-                 "units.csv:2:2: warning: the cell holds \"1.23457E+10\", a long number as a spreadsheet shows it in "
-                 "scientific notation; format the column as Text and type the values again",
-                 "units.csv:2:3: warning: the time zone \"8:00:00 AM\" looks like a clock time, as a spreadsheet "
-                 "turns \"+08:00\" into; format the column as Text and type the codes again",
-                 "units.csv:2:3: error: \"Time Zone:\" takes a time zone code from -12:00 to +14:00 such as +08:00, "
-                 "not \"8:00:00 AM\"",
-                 "units.csv:2:5: warning: the address \"192.168.010.011\" has a number with a leading zero, which "
-                 "some network stacks read as octal (010 as 8); write it without",
-                 "units.csv:2:8: warning: the value of \"SSID:\" ends with a space, which the charger takes as part of "
-                 "it: \"Depot \"",
-                 "units.csv:3:2: error: the charge box identity \" CB-4\" holds a space; it goes into the back "
-                 "office's URL and the folder's name",
-                 "units.csv:4:2: error: the charge box identity \"CB 5\" holds a space; it goes into the back "
-                 "office's URL and the folder's name",
-                 "site.cfg: note: kept in the files of units whose model lacks their page, unused: the 3G line "
-                 "\"APN:\" (line 3) by 1 unit",
-                 "Nothing written: 3 errors in 3 of 3 units, 4 warnings.",
-             }));
+    QCOMPARE(
+        run.errLines(),
+        QStringList({
+            ("units.csv:2:2: warning: the cell holds \"1.23457E+10\", a long number as a spreadsheet shows it in "
+             "scientific notation; format the column as Text and type the values again"),
+            ("units.csv:2:3: warning: the time zone \"8:00:00 AM\" looks like a clock time, as a spreadsheet "
+             "turns \"+08:00\" into; format the column as Text and type the codes again"),
+            ("units.csv:2:3: error: \"Time Zone:\" takes a time zone code from -12:00 to +14:00 such as +08:00, "
+             "not \"8:00:00 AM\""),
+            ("units.csv:2:5: warning: the address \"192.168.010.011\" has a number with a leading zero, which "
+             "some network stacks read as octal (010 as 8); write it without"),
+            ("units.csv:2:8: warning: the value of \"SSID:\" ends with a space, which the charger takes as part of "
+             "it: \"Depot \""),
+            ("units.csv:3:2: error: the charge box identity \" CB-4\" holds a space; it goes into the back "
+             "office's URL and the folder's name"),
+            ("units.csv:4:2: error: the charge box identity \"CB 5\" holds a space; it goes into the back "
+             "office's URL and the folder's name"),
+            ("site.cfg: note: kept in the files of units whose model lacks their page, unused: the 3G line "
+             "\"APN:\" (line 3) by 1 unit"),
+            "Nothing written: 3 errors in 3 of 3 units, 4 warnings.",
+        }));
 }
 
 void TestBatchCommand::reportOpensSafelyInSpreadsheets()

@@ -373,12 +373,12 @@ void TestCheckCommand::hostileBytesEscaped_data()
         << QByteArray("SSID:a\x1b]0;owned\x07\x1b[2Jb")
         << "\"SSID:\" holds a control character, which a charger may show or take wrongly: "
            "\"a\\x1B]0;owned\\x07\\x1B[2Jb\""
-        << "a\\x1b]0;owned\\x07\\x1b[2Jb" << QStringLiteral("a\x1b]0;owned\x07\x1b[2Jb");
+        << R"(a\x1b]0;owned\x07\x1b[2Jb)" << QStringLiteral("a\x1b]0;owned\x07\x1b[2Jb");
     QTest::newRow("C1 from Windows-1252")
         << QByteArray("SSID:x\x9d\x8d\x8f\x90y")
         << "\"SSID:\" holds a control character, which a charger may show or take wrongly: "
            "\"x\\u009d\\u008d\\u008f\\u0090y\""
-        << "x\\u009d\\u008d\\u008f\\u0090y" << QStringLiteral("x\u009d\u008d\u008f\u0090y");
+        << R"(x\u009d\u008d\u008f\u0090y)" << QStringLiteral("x\u009d\u008d\u008f\u0090y");
     QTest::newRow("DEL in the APN") << QByteArray("APN:in\x7fternet")
                                     << "\"APN:\" holds a control character, which a charger may show or take "
                                        "wrongly: \"in\\x7Fternet\""
@@ -412,7 +412,7 @@ void TestCheckCommand::hostileBytesEscaped()
     QCOMPARE(error.error, QJsonParseError::NoError);
     const QJsonArray settings = document.object().value(QStringLiteral("settings")).toArray();
     QStringList values;
-    for (const QJsonValue& setting : settings)
+    for (const auto& setting : settings)
         values << setting.toObject().value(QStringLiteral("value")).toString();
     QVERIFY2(values.contains(json), qPrintable(values.join(QLatin1Char('|'))));
 }
@@ -445,7 +445,7 @@ void TestCheckCommand::fieldsListsEveryLine()
     QJsonObject dhcp;
     QJsonObject protocol;
     QJsonObject apn;
-    for (const QJsonValue& field : fields) {
+    for (const QJsonValue field : fields) {
         if (field["label"] == QStringLiteral("DHCP Client:"))
             dhcp = field.toObject();
         if (field["label"] == QStringLiteral("Prorocol:"))
@@ -501,7 +501,7 @@ void TestCheckCommand::urlPassword_data()
                            << false;
     QTest::newRow("show") << QStringList {"show", "FILE"} << "  wss://cb-7:***@cs.example.com/ocpp\n" << false;
     QTest::newRow("show --json") << QStringList {"show", "--json", "FILE"}
-                                 << "\"value\": \"wss://cb-7:***@cs.example.com/ocpp\"" << false;
+                                 << R"("value": "wss://cb-7:***@cs.example.com/ocpp")" << false;
     QTest::newRow("show --show-secrets") << QStringList {"show", "--show-secrets", "FILE"}
                                          << "  wss://cb-7:p4ss@cs.example.com/ocpp\n"
                                          << true;

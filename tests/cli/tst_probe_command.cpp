@@ -180,7 +180,7 @@ QString TestProbeCommand::WriteUnit(const QString& name, const QString& identity
 QHash<QString, int> TestProbeCommand::ConnectionsByPath() const
 {
     QHash<QString, int> counts;
-    for (const QJsonValue& connection : Connections())
+    for (const auto& connection : Connections())
         ++counts[connection.toObject().value("path").toString()];
     return counts;
 }
@@ -464,7 +464,7 @@ void TestProbeCommand::urlPasswordSentNeverShown()
 
     const QJsonArray connections = Connections();
     QCOMPARE(connections.size(), 2);
-    for (const QJsonValue& connection : connections) {
+    for (const auto& connection : connections) {
         QCOMPARE(connection.toObject().value("authorization").toString(),
                  QStringLiteral("Basic ") + QString::fromLatin1(QByteArray("CB-7:s3cr:t").toBase64()));
         QCOMPARE(connection.toObject().value("path").toString(), QStringLiteral("/ocpp/CB-7"));

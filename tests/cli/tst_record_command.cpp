@@ -47,7 +47,7 @@ void TestRecordCommand::initTestCase() { QVERIFY(m_dir.isValid()); }
 
 QString TestRecordCommand::Write(const QString& name, const QByteArray& bytes)
 {
-    const QString path = m_dir.filePath(name);
+    QString path = m_dir.filePath(name);
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
@@ -102,8 +102,8 @@ void TestRecordCommand::siteAndUnitPages()
     const QString site = pages.at(0).simplified();
     for (const char* part : {"Commissioning record", "Site Depot Nord & Söhne", "Technician A. Técnico", "Units 3",
                              "1 wifi.cfg QVXE25C5AWF CB-1 Ethernet, Wi-Fi accepted",
-                             "2 ethernet.cfg QVXE25C5AEF CB-2 Ethernet no verdict: the file has changed since it "
-                             "was probed",
+                             ("2 ethernet.cfg QVXE25C5AEF CB-2 Ethernet no verdict: the file has changed since it "
+                              "was probed"),
                              "3 factory.cfg QVXG25D3BEM"})
         QVERIFY2(site.contains(QString::fromUtf8(part)), qPrintable(site));
 

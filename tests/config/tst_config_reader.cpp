@@ -189,9 +189,9 @@ void TestConfigReader::problems_data()
     row("empty file", "", {"0: the file has no \"Model Name:\" line", "0: the file has no \"Factory default:\" line"});
     row("no label", kHead + "just words\n", {"3: no label opens this line: \"just words\""});
     row("label in other case", kHead + "time zone:+08:00\n",
-        {"3: \"time zone:\" is not a label of the configuration file; did you mean \"Time Zone:\"?"});
+        {R"(3: "time zone:" is not a label of the configuration file; did you mean "Time Zone:"?)"});
     row("blank before the label", kHead + " SSID:x\n",
-        {"3: \" SSID:\" is not a label of the configuration file; did you mean \"SSID:\"?"});
+        {R"(3: " SSID:" is not a label of the configuration file; did you mean "SSID:"?)"});
     row("empty line", kHead + "\nSSID:x\n", {"3: an empty line; every line must be a label and its value"});
     row("stray CR, NUL", kHead + "SSID:a\rb\nAPN:a" + QByteArray(1, '\0') + "b\n",
         {"3: a carriage return stands inside this line", "4: a NUL byte stands in this line"});
@@ -290,11 +290,11 @@ void TestConfigReader::editorFiles_data()
         kHead
             + "Back Office:2 \nDHCP Client:1\nIP address:10.0.0.2\t\nNetMask Address: 255.0.0.0\n"
               "Gateway Address:10.0.0.1\n",
-        {"3: error: \"Back Office:\" has a space after the value \"2\"; remove it",
-         "5: error: \"IP address:\" has a tab after the value \"10.0.0.2\"; remove it",
-         "6: error: \"NetMask Address:\" has a space before the value \"255.0.0.0\"; remove it"});
+        {R"(3: error: "Back Office:" has a space after the value "2"; remove it)",
+         R"(5: error: "IP address:" has a tab after the value "10.0.0.2"; remove it)",
+         R"(6: error: "NetMask Address:" has a space before the value "255.0.0.0"; remove it)"});
     row("spaces around texts", kHead + "SSID: Depot\nPassword:secret12 \nCharge Box ID: CB-4 \n",
-        {"3: warning: the value of \"SSID:\" begins with a space, which the charger takes as part of it: \" Depot\"",
+        {R"(3: warning: the value of "SSID:" begins with a space, which the charger takes as part of it: " Depot")",
          "4: warning: the value of \"Password:\" ends with a space, which the charger takes as part of it: "
          "\"secret12 \"",
          "5: warning: the value of \"Charge Box ID:\" begins and ends with a space, which the charger takes as part "
@@ -304,14 +304,14 @@ void TestConfigReader::editorFiles_data()
         {"2: error: empty lines 2, 4 and 6; every line must be a label and its value (empty lines may only end the "
          "file)"});
     row("near spellings", kHead + "Protocol:0\nTIME ZONE:+08:00\nServer Url:wss://x\nMaximum power:22\n",
-        {"3: error: \"Protocol:\" is not a label of the configuration file; did you mean \"Prorocol:\"?",
-         "4: error: \"TIME ZONE:\" is not a label of the configuration file; did you mean \"Time Zone:\"?",
-         "5: error: \"Server Url:\" is not a label of the configuration file; did you mean \"Server URL:\"?",
+        {R"(3: error: "Protocol:" is not a label of the configuration file; did you mean "Prorocol:"?)",
+         R"(4: error: "TIME ZONE:" is not a label of the configuration file; did you mean "Time Zone:"?)",
+         R"(5: error: "Server Url:" is not a label of the configuration file; did you mean "Server URL:"?)",
          "6: error: \"Maximum power:\" is not a label of the configuration file"});
     row("the line's own fault before what follows from it",
         kHead + "DHCP Client:1\nIP address:10.0.0.2\nNetMask Adress:255.0.0.0\nGateway Address:10.0.0.1\n",
-        {"5: error: \"NetMask Adress:\" is not a label of the configuration file; did you mean \"NetMask Address:\"?",
-         "3: error: \"DHCP Client:1\" (Off) needs a \"NetMask Address:\" line"});
+        {R"(5: error: "NetMask Adress:" is not a label of the configuration file; did you mean "NetMask Address:"?)",
+         R"(3: error: "DHCP Client:1" (Off) needs a "NetMask Address:" line)"});
 }
 
 void TestConfigReader::editorFiles()

@@ -85,6 +85,7 @@ void TestProbeFleet::eachInItsPlace()
     TBackOffice backOffice(100);
     QVERIFY(backOffice.Listen());
     std::vector<TProbeRequest> requests;
+    requests.reserve(10);
     for (int i = 0; i < 10; ++i)
         requests.push_back(
             {QUrl(backOffice.Url(QStringLiteral("CB-%1").arg(i))), QStringLiteral("QVXE25C5AEF"), 5000, {}});

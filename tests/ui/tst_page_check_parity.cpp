@@ -87,7 +87,7 @@ void TestPageCheckParity::refusedByBoth_data()
         "\"Gateway Address:\" must be four numbers");
     row(
         wpEthernet, [](TForm1& f) { StaticAddress(f, 0); }, "Please fill the IP address!! (no address lines)",
-        "DHCP Client:1\n", "\"DHCP Client:1\" (Off) needs a \"IP address:\" line");
+        "DHCP Client:1\n", R"("DHCP Client:1" (Off) needs a "IP address:" line)");
 
     row(wpWifi, tick(&TForm1::CheckBox_SSID), "Please fill SSID!!", "SSID:\n", "\"SSID:\" has no value");
     row(wpWifi, tick(&TForm1::CheckBox_Password), "Please fill Password!!", "Password:\n",
@@ -104,21 +104,21 @@ void TestPageCheckParity::refusedByBoth_data()
             Authentication(f, 1, {f.Edit_Phase1, f.Edit_Phase2});
         },
         "Please fill Identity!!", "Authentication:1\nPhase1:PEAP\nPhase2:MSCHAPV2\n",
-        "\"Authentication:1\" (WPA-EAP) needs an \"Identity:\" line");
+        R"("Authentication:1" (WPA-EAP) needs an "Identity:" line)");
     row(
         wpWifi,
         [](TForm1& f) {
             Authentication(f, 2, {f.Edit_Identity, f.Edit_Phase2});
         },
         "Please fill Phase1!!", "Authentication:2\nIdentity:tech\nPhase2:MSCHAPV2\n",
-        "\"Authentication:2\" (802.1x) needs a \"Phase1:\" line");
+        R"("Authentication:2" (802.1x) needs a "Phase1:" line)");
     row(
         wpWifi,
         [](TForm1& f) {
             Authentication(f, 1, {f.Edit_Identity, f.Edit_Phase1});
         },
         "Please fill Phase2!!", "Authentication:1\nIdentity:tech\nPhase1:PEAP\n",
-        "\"Authentication:1\" (WPA-EAP) needs a \"Phase2:\" line");
+        R"("Authentication:1" (WPA-EAP) needs a "Phase2:" line)");
 
     row(wp3G, tick(&TForm1::CheckBox_APN), "Please fill APN!!", "APN:\n", "\"APN:\" has no value");
 
