@@ -24,8 +24,6 @@
 #include <memory>
 #include <string>
 
-#include <sys/stat.h>
-
 namespace {
 
 struct TBatchOptions {
@@ -51,20 +49,8 @@ QString Path(const std::string& text) { return QString::fromLocal8Bit(text); }
 
 std::string Shown(const QString& path) { return QDir::toNativeSeparators(path).toLocal8Bit().toStdString(); }
 
-// What stands at a path, the path's last part not followed.
-enum class TEntry { Missing, Link, Folder, File, Other };
-
-TEntry EntryAt(const QString& path)
-{
-    struct stat st { };
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return TEntry::Missing;
-    if (S_ISLNK(st.st_mode))
-        return TEntry::Link;
-    if (S_ISDIR(st.st_mode))
-        return TEntry::Folder;
-    return S_ISREG(st.st_mode) ? TEntry::File : TEntry::Other;
-}
+using Native::EntryAt;
+using Native::TEntry;
 
 class TBatchRun {
 public:

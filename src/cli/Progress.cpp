@@ -1,11 +1,6 @@
 #include "cli/Progress.h"
 
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#else
-#include <unistd.h>
-#endif
+#include "text/NativeFiles.h"
 
 namespace {
 
@@ -49,4 +44,4 @@ void TProgress::Clear()
     Drawn = false;
 }
 
-bool StandardErrorIsTerminal() { return isatty(2) != 0; }
+bool StandardErrorIsTerminal() { return Native::IsTerminal(2); }

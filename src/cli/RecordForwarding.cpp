@@ -4,60 +4,29 @@
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
 
+#include "text/NativeFiles.h"
+
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef _WIN32
-constexpr const char* kHelperName = "stelvor-record.exe";
-#else
-constexpr const char* kHelperName = "stelvor-record";
-#endif
-
-// This program's own file: through /proc where there is one, so that a
-// program started by its bare name from PATH is found too.
-fs::path ProgramFile(const char* argv0)
-{
-    std::error_code error;
-    fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (!error)
-        return self;
-    return fs::absolute(fs::path(argv0), error);
-}
+const std::string kHelperName = std::string("stelvor-record") + Native::kProgramSuffix;
 
 // Beside this program (the build tree), or where an installation puts a
-// program's helpers (PREFIX/libexec/stelvor-config beside PREFIX/bin).
+// program's helpers (PREFIX/libexec/stelvor-config beside PREFIX/bin). Never
+// the current folder: a program planted there is not ours.
 std::vector<fs::path> HelperPlaces(const char* argv0)
 {
-    const fs::path folder = ProgramFile(argv0).parent_path();
+    const std::optional<std::string> self = Native::ProgramFile(argv0);
+    if (!self)
+        return {};
+    const fs::path folder = fs::path(*self).parent_path();
     return {folder / kHelperName, folder.parent_path() / "libexec" / "stelvor-config" / kHelperName};
-}
-
-int RunHelper(const fs::path& helper, const std::vector<std::string>& arguments)
-{
-    const std::string file = helper.string();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(file.c_str()));
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-#ifdef _WIN32
-    return int(_spawnv(_P_WAIT, file.c_str(), argv.data()));
-#else
-    ::execv(file.c_str(), argv.data());
-    return -1; // only when the helper could not be started
-#endif
 }
 
 } // namespace
@@ -77,7 +46,7 @@ void AddRecordForwarding(CLI::App& app, TToolContext& context, const char* progr
                 continue;
             context.Out.flush();
             context.Err.flush();
-            const int code = RunHelper(helper, arguments);
+            const int code = Native::RunInstead(helper.string(), arguments);
             if (code >= 0) {
                 context.ExitCode = code;
                 return;

@@ -1,15 +1,17 @@
 #include "record/CommissioningRecord.h"
 
+#include "text/Folder.h"
+
 #include "config/ConfigFields.h"
 #include "text/ShownText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 
 namespace {
@@ -202,11 +204,17 @@ private:
 bool WriteCommissioningRecord(const QString& path, const TRecordSite& site, const std::vector<TRecordUnit>& units,
                               QString& why, const std::function<void(int done, int total)>& progress)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        why = file.errorString();
+    // Where it goes is checked before the drawing; the drawing is then
+    // written whole, through the one writer of whole files.
+    std::string failure;
+    QString name;
+    const std::optional<TFolder> folder = TFolder::OpenParentOf(path, name, failure);
+    if (!folder) {
+        why = QString::fromStdString(failure);
         return false;
     }
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&file);
         writer.setResolution(kResolution);
@@ -219,7 +227,6 @@ bool WriteCommissioningRecord(const QString& path, const TRecordSite& site, cons
         TRecordPainter painter(writer, site);
         if (!painter.Begin()) {
             why = QStringLiteral("cannot draw the PDF");
-            file.cancelWriting();
             return false;
         }
         painter.Draw(SiteHtml(site, units));
@@ -230,12 +237,11 @@ bool WriteCommissioningRecord(const QString& path, const TRecordSite& site, cons
         }
         if (!painter.End()) {
             why = QStringLiteral("cannot finish the PDF");
-            file.cancelWriting();
             return false;
         }
     }
-    if (!file.commit()) {
-        why = file.errorString();
+    if (!folder->WriteBytes(name, file.data(), failure)) {
+        why = QString::fromStdString(failure);
         return false;
     }
     return true;

@@ -3,162 +3,178 @@
 #include "text/TextFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-
-std::string Name(const QString& name) { return QFile::encodeName(name).toStdString(); }
-
-std::string Failed(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
-
-bool WriteAll(int handle, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(handle, bytes.constData() + done, size_t(bytes.size() - done));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += wrote;
-    }
-    return true;
-}
-
-} // namespace
-
-TFolder::~TFolder()
-{
-    if (FHandle >= 0)
-        ::close(FHandle);
-}
-
-TFolder::TFolder(TFolder&& other) noexcept
-    : FHandle(other.FHandle)
-{
-    other.FHandle = -1;
-}
-
-TFolder& TFolder::operator=(TFolder&& other) noexcept
-{
-    if (this != &other) {
-        if (FHandle >= 0)
-            ::close(FHandle);
-        FHandle = other.FHandle;
-        other.FHandle = -1;
-    }
-    return *this;
-}
 
 std::optional<TFolder> TFolder::Open(const QString& path, bool followLink, std::string& why)
 {
     const QString clean = QDir::cleanPath(path);
     const QFileInfo info(clean);
-    if (!info.exists() && !info.isSymLink()) {
-        // The parents are the user's to name; the folder itself is made
-        // here, so that nothing planted meanwhile is taken for it.
-        if (!QDir().mkpath(info.absolutePath())) {
-            why = "cannot make the folder " + Name(QDir::toNativeSeparators(info.absolutePath()));
-            return std::nullopt;
-        }
-        if (::mkdir(Name(clean).c_str(), 0777) != 0 && errno != EEXIST) {
-            why = Failed("cannot make the folder");
-            return std::nullopt;
-        }
-    }
-    const int handle = ::open(Name(clean).c_str(), kFolderFlags | (followLink ? 0 : O_NOFOLLOW));
-    if (handle < 0) {
-        why = errno == ELOOP || errno == ENOTDIR ? "it is not a folder" : Failed("cannot open the folder");
+    // The parents are the user's to name; the folder itself is made by the
+    // system call that opens it, so that nothing planted meanwhile is taken
+    // for it.
+    if (!info.exists() && !info.isSymLink() && !QDir().mkpath(info.absolutePath())) {
+        why = "cannot make the folder " + QDir::toNativeSeparators(info.absolutePath()).toLocal8Bit().toStdString();
         return std::nullopt;
     }
-    return TFolder(handle);
+    std::optional<Native::TOpenFolder> folder = Native::OpenFolder(clean, followLink, why);
+    if (!folder)
+        return std::nullopt;
+    return TFolder(std::move(*folder));
 }
 
 std::optional<TFolder> TFolder::Sub(const QString& name, std::string& why) const
 {
-    const std::string sub = Name(name);
-    if (::mkdirat(FHandle, sub.c_str(), 0777) != 0 && errno != EEXIST) {
-        why = Failed("cannot make the folder");
+    std::optional<Native::TOpenFolder> folder = Native::OpenFolderIn(F, name, why);
+    if (!folder)
         return std::nullopt;
-    }
-    const int handle = ::openat(FHandle, sub.c_str(), kFolderFlags | O_NOFOLLOW);
-    if (handle < 0) {
-        why = errno == ELOOP || errno == ENOTDIR ? "it is a symbolic link or not a folder"
-                                                 : Failed("cannot open the folder");
-        return std::nullopt;
-    }
-    return TFolder(handle);
+    return TFolder(std::move(*folder));
 }
 
 bool TFolder::WriteText(const QString& name, const AnsiString& text, std::string& why) const
 {
+    return WriteBytes(name, WithCrLf(text), why);
+}
+
+bool TFolder::WriteBytes(const QString& name, const QByteArray& bytes, std::string& why) const
+{
+    std::optional<TPendingFile> file = Begin(name, why);
+    return file && file->Write(bytes, why) && file->Commit(why);
+}
+
+std::optional<TPendingFile> TFolder::Begin(const QString& name, std::string& why) const
+{
     // A name of our own beside the target, made anew, never an existing one.
-    std::string temporary;
-    int handle = -1;
-    for (int attempt = 0; attempt < 16 && handle < 0; ++attempt) {
-        temporary = "." + Name(name) + "." + std::to_string(QRandomGenerator::global()->generate());
-        handle = ::openat(FHandle, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (handle < 0 && errno != EEXIST)
-            break;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString temporary
+            = QLatin1Char('.') + name + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate());
+        std::optional<Native::THandle> file = Native::CreateNewFileIn(F, temporary, why);
+        if (file) {
+            TPendingFile pending(F, temporary, name, std::move(*file));
+            if (!Native::SetOwnerOnly(pending.FFile, why))
+                return std::nullopt;
+            return pending;
+        }
+        if (why != "exists")
+            return std::nullopt;
     }
-    if (handle < 0) {
-        why = Failed("cannot create the file");
+    why = "cannot create the file: no free temporary name";
+    return std::nullopt;
+}
+
+TPendingFile::TPendingFile(const Native::TOpenFolder& folder, QString temporary, QString name, Native::THandle file)
+    : FFolder(&folder)
+    , FTemporary(std::move(temporary))
+    , FName(std::move(name))
+    , FFile(std::move(file))
+{
+}
+
+TPendingFile::TPendingFile(TPendingFile&& other) noexcept
+    : FFolder(other.FFolder)
+    , FTemporary(std::move(other.FTemporary))
+    , FName(std::move(other.FName))
+    , FFile(std::move(other.FFile))
+{
+    other.FFolder = nullptr;
+}
+
+TPendingFile::~TPendingFile() { Discard(); }
+
+void TPendingFile::Discard()
+{
+    if (!FFolder)
+        return;
+    FFile.Close();
+    std::string ignored;
+    Native::RemoveIn(*FFolder, FTemporary, ignored);
+    FFolder = nullptr;
+}
+
+bool TPendingFile::Write(const QByteArray& bytes, std::string& why)
+{
+    if (FFolder && Native::WriteAll(FFile, bytes.constData(), bytes.size(), why))
+        return true;
+    Discard();
+    return false;
+}
+
+bool TPendingFile::Commit(std::string& why)
+{
+    if (!FFolder)
+        return false;
+    // The data is on the disk before the name points at it, and the name is
+    // on the disk before anyone is told the file was written: a stick pulled
+    // or a power cut at any moment leaves the earlier file or the new one,
+    // never an empty one.
+    bool written = Native::Sync(Native::TSync::FileData, FFile, why);
+    if (!FFile.Close() && written) {
+        written = false;
+        why = "cannot write the file: " + Native::LastError();
+    }
+    if (!written || !Native::ReplaceIn(*FFolder, FTemporary, FName, why)) {
+        Discard();
         return false;
     }
-    bool written = SetOwnerOnly(handle) && WriteAll(handle, WithCrLf(text));
-    if (!written)
-        why = Failed("cannot write the file");
-    if (::close(handle) != 0 && written) {
-        written = false;
-        why = Failed("cannot write the file");
-    }
-    if (written && ::renameat(FHandle, temporary.c_str(), FHandle, Name(name).c_str()) != 0) {
-        written = false;
-        why = Failed("cannot replace the file");
-    }
-    if (!written)
-        ::unlinkat(FHandle, temporary.c_str(), 0);
-    return written;
+    const Native::TOpenFolder& folder = *FFolder;
+    FFolder = nullptr;
+    return Native::Sync(Native::TSync::FolderEntries, folder.Handle, why);
 }
 
 std::optional<QByteArray> TFolder::ReadBytes(const QString& name, std::string& why) const
 {
-    const int handle = ::openat(FHandle, Name(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (handle < 0) {
-        why = Failed("cannot read the file");
+    std::optional<Native::THandle> file = Native::OpenRegularFileIn(F, name, why);
+    if (!file)
         return std::nullopt;
-    }
-    QFile file;
-    struct stat st { };
-    if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)
-        || !file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(handle);
-        why = "it is not a regular file";
+    std::optional<std::string> bytes = ReadWithin(*file, why, kMaxInputFileSize);
+    if (!bytes)
         return std::nullopt;
-    }
-    QByteArray bytes = file.read(kMaxInputFileSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxInputFileSize) {
-        why = "cannot read the file back";
-        return std::nullopt;
-    }
-    return bytes;
+    return QByteArray::fromStdString(*bytes);
 }
 
-bool TFolder::Remove(const QString& name, std::string& why) const
+bool TFolder::Remove(const QString& name, std::string& why) const { return Native::RemoveIn(F, name, why); }
+
+Native::TEntry TFolder::EntryOf(const QString& name) const { return Native::EntryIn(F, name); }
+
+std::optional<TFolder> TFolder::OpenParentOf(const QString& path, QString& name, std::string& why)
 {
-    if (::unlinkat(FHandle, Name(name).c_str(), 0) == 0 || errno == ENOENT)
+    const QFileInfo info(path);
+    name = info.fileName();
+    if (!QFileInfo(info.absolutePath()).isDir()) {
+        why = "the folder " + QDir::toNativeSeparators(info.absolutePath()).toLocal8Bit().toStdString()
+            + " does not exist";
+        return std::nullopt;
+    }
+    // The folders on the way are the user's to name and may be links; the
+    // file itself is never written through one.
+    std::optional<TFolder> folder = Open(info.absolutePath(), true, why);
+    if (!folder || !CanReplace(folder->EntryOf(name), why))
+        return std::nullopt;
+    return folder;
+}
+
+bool WriteFileWhole(const QString& path, const QByteArray& bytes, std::string& why)
+{
+    QString name;
+    const std::optional<TFolder> folder = TFolder::OpenParentOf(path, name, why);
+    return folder && folder->WriteBytes(name, bytes, why);
+}
+
+bool CanReplace(Native::TEntry entry, std::string& why)
+{
+    switch (entry) {
+    case Native::TEntry::Missing:
+    case Native::TEntry::File:
         return true;
-    why = Failed("cannot remove the file");
+    case Native::TEntry::Link:
+        why = "it is a symbolic link; name the file itself";
+        return false;
+    case Native::TEntry::Folder:
+        why = "it is a folder, not a file";
+        return false;
+    case Native::TEntry::Other:
+        break;
+    }
+    why = "it is not a regular file (a pipe, a device or a socket)";
     return false;
 }

@@ -118,6 +118,7 @@ private slots:
     void wordsAndCodesGiveTheSameFiles();
     void mixedFleetPassesStrict();
     void mangledCellsAreNamed();
+    void ssidOf32BytesIsTheLimit();
     void reportOpensSafelyInSpreadsheets();
     void foldersOfOtherUnitsAreLeftAndCounted();
     void commandLine_data();
@@ -733,6 +734,22 @@ void TestBatchCommand::mangledCellsAreNamed()
              "\"APN:\" (line 3) by 1 unit"),
             "Nothing written: 3 errors in 3 of 3 units, 4 warnings.",
         }));
+}
+
+// A Wi-Fi network name holds 32 bytes: a cell of 32 passes, 33 warns (é is
+// two bytes as UTF-8, and the wizard's edit takes 31 characters).
+void TestBatchCommand::ssidOf32BytesIsTheLimit()
+{
+    const QByteArray e16 = QString(16, QChar(0xe9)).toUtf8();
+    QVERIFY(!Write(QStringLiteral("units.csv"),
+                   "Model Name,Charge Box ID,IP address,SSID\nQVXE25C5AWF,CB-1,192.168.1.11," + e16
+                       + "\nQVXE25C5AWF,CB-2,192.168.1.12," + e16 + "x\n")
+                 .isEmpty());
+    const ToolRun run = Batch(QStringLiteral("units.csv"));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(
+        run.errLines().filter(QStringLiteral("SSID")),
+        QStringList {"units.csv:3:4: warning: the SSID takes 33 bytes as UTF-8; a Wi-Fi network name has at most 32"});
 }
 
 void TestBatchCommand::reportOpensSafelyInSpreadsheets()

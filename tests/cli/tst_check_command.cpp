@@ -151,6 +151,13 @@ void TestCheckCommand::problems_data()
                "4: warning: a WPA pre-shared key has 8 to 63 characters; this password has 5",
                "6: warning: the server URL is not a ws:// or wss:// address, which is what the charger speaks",
            };
+    // A Wi-Fi network name holds 32 bytes; the warning starts at the 33rd.
+    QTest::newRow("SSID of exactly 32 bytes as UTF-8")
+        << QByteArray("Model Name:QVXE25C5AWF\nFactory default:0\nSSID:" + QByteArray(16, '\xe9') + "\n") << 0
+        << QStringList {};
+    QTest::newRow("SSID of 33 bytes as UTF-8")
+        << QByteArray("Model Name:QVXE25C5AWF\nFactory default:0\nSSID:" + QByteArray(16, '\xe9') + "x\n") << 0
+        << QStringList {"3: warning: the SSID takes 33 bytes as UTF-8; a Wi-Fi network name has at most 32"};
     QTest::newRow("control characters are shown escaped")
         << QByteArray(head + "\x1b[2J:x\n") << 1
         << QStringList {R"(3: error: "\x1B[2J:" is not a label of the configuration file)"};
