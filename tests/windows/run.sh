@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# The Windows programs under Wine, against the Linux build's: the same
+# configuration files, batch trees and probe answers, byte for byte, through
+# the .exe programs of the portable folder (run with nothing but that folder,
+# so a missing DLL or plugin fails here); paths with non-ASCII letters; the
+# record; the wizard's window on a virtual display; the installer installed
+# silently, used, and uninstalled leaving nothing.
+#   tests/windows/run.sh BUILD_WINDOWS LINUX_BUILD
+# Prints "N passed, N failed"; exits 1 on any failure.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+wbuild="$(cd "$1" && pwd)"
+lbuild="$(cd "$2" && pwd)"
+dist="$wbuild/dist"
+linux="$lbuild/src/stelvor-config"
+work="$(mktemp -d)"
+export WIZARD_WINE_PREFIX="$work/wine"
+unset WIZARD_WINDOWS_DLL_DIRS QT_PLUGIN_PATH
+trap 'wineserver -k >/dev/null 2>&1; [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null; [ -n "${office_pid:-}" ] && kill "$office_pid" 2>/dev/null; rm -rf "$work"' EXIT
+wine_run() { "$root/scripts/windows/wine-run.sh" "$@"; }
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "PASS: $1"; }
+fail() { failed=$((failed + 1)); echo "FAIL: $1"; [ -n "${2:-}" ] && printf '%s\n' "$2" | head -n 20; }
+
+# Runs stelvor-config both ways in the folder $1 with the arguments after
+# it; compares exit code, standard output and standard error (Wine's CR LF
+# on the console is taken off; Windows path separators written as /).
+same_run() {
+  local name="$1" dir="$2"
+  shift 2
+  (cd "$dir" && "$linux" "$@" >"$work/l.out" 2>"$work/l.err"; echo $? >"$work/l.rc")
+  (cd "$dir" && wine_run "$dist/stelvor-config.exe" "$@" >"$work/w.out" 2>"$work/w.err"; echo $? >"$work/w.rc")
+  for f in out err; do sed -i 's/\r$//' "$work/w.$f"; done
+  sed -i 's#\\#/#g' "$work/w.err"
+  if cmp -s "$work/l.rc" "$work/w.rc" && cmp -s "$work/l.out" "$work/w.out" && cmp -s "$work/l.err" "$work/w.err"; then
+    pass "$name"
+  else
+    fail "$name" "$(diff <(cat "$work/l.rc" "$work/l.out" "$work/l.err") <(cat "$work/w.rc" "$work/w.out" "$work/w.err"))"
+  fi
+}
+
+# The Wine prefix, made once.
+wine_run cmd /c exit 0 >/dev/null 2>&1
+
+fixtures="$root/tests/fixtures"
+cases="$work/cases"
+mkdir -p "$cases"
+cp "$fixtures"/end_to_end/*.cfg "$fixtures"/batch/* "$cases/"
+printf 'Model Name:QVXE25C5AWF\r\nFactory default:0\r\nSSID:Caf\xe9\r\nIP address:10.0.0.300\r\nBogus:1\r\n' >"$cases/broken.cfg"
+
+same_run "version" "$cases" --version
+same_run "fields" "$cases" fields
+same_run "fields --json" "$cases" fields --json
+for f in "$cases"/*.cfg; do
+  same_run "check $(basename "$f")" "$cases" check --strict "$(basename "$f")"
+  same_run "show $(basename "$f")" "$cases" show "$(basename "$f")"
+done
+same_run "show --json" "$cases" show --json network_w.cfg
+
+# A fleet: the same tree, byte for byte.
+same_run "batch" "$cases" batch --template site.cfg units.csv --out fleet-l -q
+rm -rf "$cases/fleet-l"
+(cd "$cases" && "$linux" batch --template site.cfg units.csv --out fleet-linux -q >/dev/null 2>&1)
+(cd "$cases" && wine_run "$dist/stelvor-config.exe" batch --template site.cfg units.csv --out fleet-windows -q >/dev/null 2>&1)
+if diff -r "$cases/fleet-linux" "$cases/fleet-windows" >"$work/diff" 2>&1; then
+  pass "batch tree byte for byte"
+else
+  fail "batch tree byte for byte" "$(cat "$work/diff")"
+fi
+
+# Non-ASCII letters in every path.
+umlaut="$work/Zoë/Depot Süd"
+mkdir -p "$umlaut"
+cp "$fixtures"/batch/* "$fixtures"/end_to_end/network_e.cfg "$umlaut/"
+same_run "check in a folder with non-ASCII letters" "$umlaut" check network_e.cfg
+(cd "$umlaut" && wine_run "$dist/stelvor-config.exe" batch --template site.cfg units.csv --out "Flotte Süd" -q >/dev/null 2>&1)
+(cd "$umlaut" && "$linux" batch --template site.cfg units.csv --out "fleet-linux" -q >/dev/null 2>&1)
+if diff -r "$umlaut/fleet-linux" "$umlaut/Flotte Süd" >"$work/diff" 2>&1; then
+  pass "batch into a folder with non-ASCII letters"
+else
+  fail "batch into a folder with non-ASCII letters" "$(cat "$work/diff")"
+fi
+
+# The record, drawn by the helper program beside stelvor-config.exe.
+(cd "$cases" && wine_run "$dist/stelvor-config.exe" record --out record.pdf --site "Depot Süd" network_e.cfg network_w.cfg >"$work/r.out" 2>&1)
+rc=$?
+if [ "$rc" = 0 ] && head -c 5 "$cases/record.pdf" | grep -q '%PDF-'; then
+  pass "record through the helper program"
+else
+  fail "record through the helper program" "exit $rc: $(cat "$work/r.out")"
+fi
+
+# A probe against the test back office on the loopback.
+python3 "$root/tests/cli/back_office.py" --record "$work/office.json" >"$work/office.out" 2>&1 &
+office_pid=$!
+for _ in $(seq 1 100); do grep -q '^PORT ' "$work/office.out" 2>/dev/null && break; sleep 0.1; done
+port="$(sed -n 's/^PORT //p' "$work/office.out")"
+if [ -n "$port" ]; then
+  printf 'Model Name:QVXE25C5AEF\r\nFactory default:0\r\nCharge Box ID:CB-1\r\nBack Office:2\r\nServer URL:ws://127.0.0.1:%s/ocpp/\r\n' "$port" >"$cases/probe.cfg"
+  (cd "$cases" && wine_run "$dist/stelvor-config.exe" probe --json probe.cfg >"$work/p.out" 2>"$work/p.err")
+  rc=$?
+  if [ "$rc" = 0 ] && grep -q '"outcome": *"accepted"' "$work/p.out"; then
+    pass "probe accepted by the back office"
+  else
+    fail "probe accepted by the back office" "exit $rc: $(cat "$work/p.out" "$work/p.err")"
+  fi
+else
+  fail "probe accepted by the back office" "the back office did not start: $(cat "$work/office.out")"
+fi
+
+# The wizard's window, with the Windows platform plugin on a virtual display.
+display=:57
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+sleep 1
+(cd "$cases" && DISPLAY="$display" wine_run "$dist/stelvor-wizard.exe" >/dev/null 2>&1 &)
+window=""
+for _ in $(seq 1 300); do
+  window="$(DISPLAY="$display" xwininfo -root -tree 2>/dev/null | grep '"DC Stelvor Configuration Wizard"' | awk '{print $1}' | head -n 1)"
+  [ -n "$window" ] && break
+  sleep 0.2
+done
+if [ -n "$window" ]; then
+  pass "the wizard's window found by its title"
+  DISPLAY="$display" import -window "$window" "$wbuild/windows-system.png" 2>/dev/null \
+    && pass "screenshot of the System page (build-windows/windows-system.png)" \
+    || fail "screenshot of the System page"
+else
+  fail "the wizard's window found by its title"
+fi
+wineserver -k >/dev/null 2>&1
+sleep 1
+
+# The installer: silent install for the current user, the programs run from
+# the install folder and from the PATH, silent uninstall leaves nothing.
+setup="$(ls "$wbuild"/stelvor-wizard-*-setup.exe | head -n 1)"
+export WIZARD_WINE_PREFIX="$work/wine-install"
+wine_run cmd /c exit 0 >/dev/null 2>&1
+before="$(cd "$WIZARD_WINE_PREFIX" && find drive_c -type f | sort)"
+wine_run "$setup" /S >/dev/null 2>&1
+installed="$(find "$WIZARD_WINE_PREFIX/drive_c" -path '*Programs/DC Stelvor Configuration Wizard/stelvor-config.exe' | head -n 1)"
+if [ -n "$installed" ]; then
+  pass "installed silently for the current user"
+else
+  fail "installed silently for the current user"
+fi
+if wine_run cmd /c "stelvor-config --version" 2>/dev/null | grep -q 'stelvor-config'; then
+  pass "stelvor-config found on the PATH"
+else
+  fail "stelvor-config found on the PATH" "$(wine_run reg query 'HKCU\Environment' /v Path 2>&1)"
+fi
+if wine_run reg query 'HKCU\Software\Classes\.cfg\OpenWithProgids' >/dev/null 2>&1; then
+  pass "offered in Open with for .cfg files"
+else
+  fail "offered in Open with for .cfg files"
+fi
+if [ -n "$installed" ]; then
+  wine_run "$(dirname "$installed")/uninstall.exe" /S >/dev/null 2>&1
+  # The uninstaller copies itself away and runs from there: wait for it.
+  wineserver -w 2>/dev/null
+fi
+after="$(cd "$WIZARD_WINE_PREFIX" && find drive_c -type f | sort)"
+left="$(comm -13 <(echo "$before") <(echo "$after") | grep -v -i -e 'AppData/Local/Temp' -e '/windows/' || true)"
+path_left="$(wine_run reg query 'HKCU\Environment' /v Path 2>/dev/null | grep -i 'Stelvor' || true)"
+keys_left="$(wine_run reg query 'HKCU\Software\Classes\Applications\stelvor-wizard.exe' 2>/dev/null || true)"
+if [ -z "$left$path_left$keys_left" ]; then
+  pass "uninstalled leaving nothing"
+else
+  fail "uninstalled leaving nothing" "$left$path_left$keys_left"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
