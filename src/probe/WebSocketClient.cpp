@@ -243,7 +243,7 @@ bool TWebSocketClient::Send(TWsOpcode opcode, QByteArrayView payload)
     return true;
 }
 
-void TWebSocketClient::Fail(TWebSocketError error)
+void TWebSocketClient::Fail(const TWebSocketError& error)
 {
     if (FState == TState::Closed)
         return;

@@ -87,7 +87,7 @@ private:
     // Queues a frame unless that would pass kMaxUnsentBytes.
     bool Send(TWsOpcode opcode, QByteArrayView payload);
     // Tells the failure, drops the connection, and tells the end.
-    void Fail(TWebSocketError error);
+    void Fail(const TWebSocketError& error);
 
     QSslSocket FSocket;
     TWsFrameReader FReader;

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The client's bound on a message, as the probe sets it.
+constexpr qint64 kBound = qint64(64) * 1024;
+
 QByteArray Frame(quint8 first, QByteArrayView payload, bool masked = false)
 {
     QByteArray frame(1, char(first));
@@ -99,7 +102,7 @@ private:
 
     void KeepFlooding()
     {
-        if (!Flood || !Socket || Socket->bytesToWrite() > 64 * 1024)
+        if (!Flood || !Socket || Socket->bytesToWrite() > kBound)
             return;
         const QByteArray ping = Frame(0x89, QByteArray(125, 'p'));
         for (int i = 0; i < 256; ++i)
@@ -113,7 +116,6 @@ private:
     QByteArray Received;
 };
 
-constexpr qint64 kBound = qint64(64) * 1024;
 constexpr int kNoFailure = -1;
 
 } // namespace
@@ -229,7 +231,7 @@ void TestWebSocketClient::hostilePeers_data()
         << TScript([](const QByteArray& key) { return Upgraded(key).replace("ocpp1.6", "ocpp2.0.1"); }) << false
         << int(TWebSocketError::SubprotocolNotOffered) << QByteArray() << 0;
     QTest::newRow("oversized head") << TScript(
-        [](const QByteArray& key) { return Upgraded(key).chopped(2) + QByteArray(64 * 1024, 'x'); })
+        [](const QByteArray& key) { return Upgraded(key).chopped(2) + QByteArray(kBound, 'x'); })
                                     << false << int(TWebSocketError::UpgradeNotHttp) << QByteArray() << 0;
     QTest::newRow("malformed status line")
         << TScript([](const QByteArray&) { return QByteArray("SSH-2.0-OpenSSH_9.2\r\n\r\n"); }) << false
@@ -241,9 +243,9 @@ void TestWebSocketClient::hostilePeers_data()
                                      << int(TWebSocketError::MessageTooLarge) << QByteArray() << 0;
     QTest::newRow("a frame that claims 2^63 bytes") << then(QByteArray::fromHex("827f7fffffffffffffff")) << false
                                                     << int(TWebSocketError::MessageTooLarge) << QByteArray() << 0;
-    QByteArray fragments = Frame(0x01, QByteArray(16 * 1024, 'x'));
+    QByteArray fragments = Frame(0x01, QByteArray(kBound / 4, 'x'));
     for (int i = 0; i < 8; ++i)
-        fragments += Frame(0x00, QByteArray(16 * 1024, 'x'));
+        fragments += Frame(0x00, QByteArray(kBound / 4, 'x'));
     QTest::newRow("fragmented message over the bound")
         << then(fragments) << false << int(TWebSocketError::MessageTooLarge) << QByteArray() << 0;
     QTest::newRow("a ping flood with nothing read")
