@@ -1,16 +1,11 @@
 #include "probe/BackOfficeProbe.h"
 
 #include "probe/OcppBoot.h"
-#include "probe/ProbeEndpoint.h"
 #include "probe/ProbeErrors.h"
 
 #include <QEventLoop>
-#include <QNetworkProxy>
-#include <QNetworkRequest>
-#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QUuid>
-#include <QWebSocketHandshakeOptions>
 
 namespace {
 
@@ -22,19 +17,16 @@ constexpr int kCloseGraceMs = 2000;
 TBackOfficeProbe::TBackOfficeProbe(TProbeRequest request, QObject* parent)
     : QObject(parent)
     , FRequest(std::move(request))
+    , FSocket(kMaxIncomingMessageSize)
     , FMessageId(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
-    FSocket.setMaxAllowedIncomingMessageSize(quint64(kMaxIncomingMessageSize));
-    FSocket.setMaxAllowedIncomingFrameSize(quint64(kMaxIncomingMessageSize));
     FTimer.setSingleShot(true);
     connect(&FTimer, &QTimer::timeout, this, &TBackOfficeProbe::TimeUp);
-    connect(&FSocket, &QWebSocket::connected, this, &TBackOfficeProbe::SocketConnected);
-    connect(&FSocket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-            &TBackOfficeProbe::SocketError);
-    connect(&FSocket, &QWebSocket::disconnected, this, &TBackOfficeProbe::SocketDisconnected);
-    connect(&FSocket, &QWebSocket::textMessageReceived, this, &TBackOfficeProbe::TextReceived);
-    connect(&FSocket, &QWebSocket::binaryMessageReceived, this, &TBackOfficeProbe::BinaryReceived);
-    connect(&FSocket, &QWebSocket::sslErrors, this, [this](const QList<QSslError>& errors) { FSslErrors << errors; });
+    connect(&FSocket, &TWebSocketClient::Connected, this, &TBackOfficeProbe::SocketConnected);
+    connect(&FSocket, &TWebSocketClient::Failed, this, &TBackOfficeProbe::SocketFailed);
+    connect(&FSocket, &TWebSocketClient::Closed, this, &TBackOfficeProbe::SocketClosed);
+    connect(&FSocket, &TWebSocketClient::TextReceived, this, &TBackOfficeProbe::TextReceived);
+    connect(&FSocket, &TWebSocketClient::BinaryReceived, this, &TBackOfficeProbe::BinaryReceived);
 }
 
 void TBackOfficeProbe::Start()
@@ -47,79 +39,59 @@ void TBackOfficeProbe::Start()
         QTimer::singleShot(0, this, [this, result] { Finish(result); });
         return;
     }
-    if (tls && !FRequest.ExtraCaCertificates.isEmpty()) {
-        // Setting any authorities replaces the system's, so both are given.
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.setCaCertificates(QSslConfiguration::systemCaCertificates() + FRequest.ExtraCaCertificates);
-        FSocket.setSslConfiguration(ssl);
-    }
-    // A charger connects directly, so the probe does too.
-    FSocket.setProxy(QNetworkProxy::NoProxy);
-    QWebSocketHandshakeOptions options;
-    options.setSubprotocols({kOcppSubprotocol});
+    if (tls)
+        FSocket.SetExtraCaCertificates(FRequest.ExtraCaCertificates);
     FTimer.start(FRequest.TimeoutMs);
-    FSocket.open(UpgradeRequest(FRequest.Url), options);
+    FSocket.Open(FRequest.Url, kOcppSubprotocol);
 }
 
 void TBackOfficeProbe::SocketConnected()
 {
     if (FDone)
         return;
-    if (FSocket.subprotocol() != kOcppSubprotocol) {
+    // The client refuses a subprotocol that was not offered; none at all
+    // is left to see here.
+    if (FSocket.Subprotocol() != kOcppSubprotocol) {
         TProbeResult result;
         result.Outcome = TProbeOutcome::SubprotocolRefused;
-        if (!FSocket.subprotocol().isEmpty())
-            result.Detail = QStringLiteral("it chose ") + FSocket.subprotocol();
+        if (!FSocket.Subprotocol().isEmpty())
+            result.Detail = QStringLiteral("it chose ") + FSocket.Subprotocol();
         Finish(result);
         return;
     }
     FStage = TProbeStage::Answering;
-    FSocket.sendTextMessage(QString::fromUtf8(BootNotificationCall(FMessageId, FRequest.Model)));
+    FSocket.SendText(BootNotificationCall(FMessageId, FRequest.Model));
 }
 
-void TBackOfficeProbe::SocketError(QAbstractSocket::SocketError error)
+void TBackOfficeProbe::SocketFailed(const TWebSocketError& error)
 {
-    if (FDone)
-        return;
-    TProbeResult result = ClassifySocketError(error, FSocket.errorString(), FStage);
-    if (!FSslErrors.isEmpty()) {
-        result.Outcome = TProbeOutcome::TlsFailed;
-        result.TlsErrors = ClassifyTlsErrors(FSslErrors);
-    }
-    Finish(result);
+    if (!FDone)
+        Finish(ClassifyWebSocketError(error, FStage));
 }
 
-void TBackOfficeProbe::SocketDisconnected()
+void TBackOfficeProbe::SocketClosed()
 {
     if (FDone) {
         EmitFinished();
         return;
     }
-    // A failed connection is reported as disconnected just before its error:
-    // the error, when one follows, tells more.
     TProbeResult result;
-    if (FSocket.closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
-        // Closed by this side: the reply outgrew the limit.
-        result.Outcome = TProbeOutcome::NotOcppAnswer;
-        result.Detail = QStringLiteral("the reply is larger than %1 KiB, far larger than any BootNotification answer")
-                            .arg(kMaxIncomingMessageSize / 1024);
-        QTimer::singleShot(0, this, [this, result] { Finish(result); });
-        return;
-    }
     result.Outcome = TProbeOutcome::Closed;
-    const QString reason = FSocket.closeReason();
-    if (FSocket.closeCode() != QWebSocketProtocol::CloseCodeNormal || !reason.isEmpty())
-        result.Detail = QStringLiteral("close code ") + QString::number(int(FSocket.closeCode()))
+    // A plain goodbye, or none at all, says nothing worth telling.
+    const quint16 code = FSocket.CloseCode();
+    const QString reason = FSocket.CloseReason();
+    const bool plain = code == kWsCloseNormal || code == kWsCloseNoStatus || code == kWsCloseAbnormal;
+    if (!plain || !reason.isEmpty())
+        result.Detail = QStringLiteral("close code ") + QString::number(code)
             + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
-    QTimer::singleShot(0, this, [this, result] { Finish(result); });
+    Finish(result);
 }
 
-void TBackOfficeProbe::TextReceived(const QString& message)
+void TBackOfficeProbe::TextReceived(const QByteArray& message)
 {
     if (FDone || FStage != TProbeStage::Answering)
         return;
-    if (std::optional<TProbeResult> answer
-        = ReadBootAnswer(message.toUtf8(), FMessageId, QDateTime::currentDateTimeUtc()))
+    if (std::optional<TProbeResult> answer = ReadBootAnswer(message, FMessageId, QDateTime::currentDateTimeUtc()))
         Finish(*answer);
 }
 
@@ -138,7 +110,7 @@ void TBackOfficeProbe::TimeUp()
 {
     if (FDone) {
         // The server did not return the close frame in time.
-        FSocket.abort();
+        FSocket.Abort();
         EmitFinished();
         return;
     }
@@ -147,8 +119,8 @@ void TBackOfficeProbe::TimeUp()
     result.TimeoutMs = FRequest.TimeoutMs;
     Finish(result);
     // A connection still being made is dropped; one made is closed politely.
-    if (FSocket.state() != QAbstractSocket::ConnectedState && FSocket.state() != QAbstractSocket::ClosingState) {
-        FSocket.abort();
+    if (FSocket.CurrentState() == TWebSocketClient::TState::Connecting) {
+        FSocket.Abort();
         EmitFinished();
     }
 }
@@ -162,9 +134,12 @@ void TBackOfficeProbe::Finish(TProbeResult result)
     FResult = std::move(result);
     FTimer.stop();
     emit OutcomeKnown();
-    if (FSocket.state() == QAbstractSocket::ConnectedState) {
+    const TWebSocketClient::TState state = FSocket.CurrentState();
+    if (state == TWebSocketClient::TState::Open || state == TWebSocketClient::TState::Closing) {
+        // The close handshake, within a grace time: the server's close frame
+        // ends it.
         FTimer.start(kCloseGraceMs);
-        FSocket.close();
+        FSocket.Close();
         return;
     }
     QTimer::singleShot(0, this, &TBackOfficeProbe::EmitFinished);

@@ -3,13 +3,13 @@
 // offering ocpp1.6, one BootNotification, its answer. No window needed.
 
 #include "probe/ProbeOutcome.h"
+#include "probe/WebSocketClient.h"
 
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
 #include <QTimer>
 #include <QUrl>
-#include <QWebSocket>
 
 // The most a probe takes in one message or frame from the back office: a
 // BootNotification answer is some hundred bytes; anything far beyond is no
@@ -42,9 +42,9 @@ signals:
 
 private:
     void SocketConnected();
-    void SocketError(QAbstractSocket::SocketError error);
-    void SocketDisconnected();
-    void TextReceived(const QString& message);
+    void SocketFailed(const TWebSocketError& error);
+    void SocketClosed();
+    void TextReceived(const QByteArray& message);
     void BinaryReceived();
     void TimeUp();
     // Records the outcome, closes the connection politely, then finishes.
@@ -52,9 +52,8 @@ private:
     void EmitFinished();
 
     TProbeRequest FRequest;
-    QWebSocket FSocket;
+    TWebSocketClient FSocket;
     QTimer FTimer;
-    QList<QSslError> FSslErrors;
     QString FMessageId;
     TProbeStage FStage = TProbeStage::Connecting;
     TProbeResult FResult;

@@ -28,15 +28,3 @@ TProbeEndpoint ProbeEndpoint(const QString& serverUrl, const QString& chargeBoxI
     endpoint.Url = url;
     return endpoint;
 }
-
-QNetworkRequest UpgradeRequest(const QUrl& endpoint)
-{
-    QUrl url = endpoint;
-    const QString user = url.userName(QUrl::FullyDecoded);
-    const QString password = url.password(QUrl::FullyDecoded);
-    url.setUserInfo(QString());
-    QNetworkRequest request(url);
-    if (!user.isEmpty() || !password.isEmpty())
-        request.setRawHeader("Authorization", "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64());
-    return request;
-}

@@ -2,7 +2,6 @@
 // Where a charger connects: its server URL with its charge box identity
 // appended as one more path segment.
 
-#include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 
@@ -18,9 +17,3 @@ struct TProbeEndpoint {
 };
 
 TProbeEndpoint ProbeEndpoint(const QString& serverUrl, const QString& chargeBoxId);
-
-// The WebSocket upgrade request to the endpoint as a charger makes it: a
-// user name and password in the URL go as HTTP Basic authentication (the
-// charge point's credentials of OCPP 1.6-J security profiles 1 and 2), in
-// the Authorization header rather than in the request line.
-QNetworkRequest UpgradeRequest(const QUrl& endpoint);

@@ -1,9 +1,8 @@
 #include "probe/ProbeErrors.h"
 
-#include <QRegularExpression>
+#include "probe/BackOfficeProbe.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -14,36 +13,6 @@ TProbeResult Outcome(TProbeOutcome outcome, TProbeStage stage, const QString& de
     result.Stage = stage;
     result.Detail = detail;
     return result;
-}
-
-// Qt words a refused upgrade as "...: Unhandled http status code: 404 (Not
-// Found).", but a 400 as an "unknown error condition" or as a WebSocket
-// version it does not support.
-std::optional<TProbeResult> RefusedUpgrade(const QString& errorText, TProbeStage stage)
-{
-    static const QRegularExpression status(QStringLiteral("status code: (\\d{3})(?: \\((.*)\\))?"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch match = status.match(errorText); match.hasMatch()) {
-        TProbeResult result = Outcome(TProbeOutcome::HttpStatus, stage, {});
-        result.HttpStatus = match.captured(1).toInt();
-        result.HttpReason = match.captured(2).trimmed();
-        return result;
-    }
-    // Qt gives no number for 400, the one status it words apart.
-    if (errorText.contains(QLatin1String("Unknown error condition"), Qt::CaseInsensitive)
-        || errorText.contains(QLatin1String("requests a version"), Qt::CaseInsensitive)) {
-        TProbeResult result = Outcome(TProbeOutcome::HttpStatus, stage, errorText);
-        result.HttpStatus = 400;
-        return result;
-    }
-    if (errorText.contains(QLatin1String("has chosen protocol"), Qt::CaseInsensitive))
-        return Outcome(TProbeOutcome::SubprotocolRefused, stage, errorText);
-    if (errorText.contains(QLatin1String("processHandshake"), Qt::CaseInsensitive)
-        || errorText.contains(QLatin1String("handshake"), Qt::CaseInsensitive)
-        || errorText.contains(QLatin1String("protocol upgrade"), Qt::CaseInsensitive)
-        || errorText.contains(QLatin1String("Accept-Key"), Qt::CaseInsensitive))
-        return Outcome(TProbeOutcome::HttpStatus, stage, errorText);
-    return std::nullopt;
 }
 
 TTlsProblem Problem(QSslError::SslError error)
@@ -73,16 +42,12 @@ TTlsProblem Problem(QSslError::SslError error)
     }
 }
 
-} // namespace
-
-TProbeResult ClassifySocketError(QAbstractSocket::SocketError error, const QString& errorText, TProbeStage stage)
+TProbeResult SocketOutcome(QAbstractSocket::SocketError error, const QString& errorText, TProbeStage stage)
 {
     switch (error) {
     case QAbstractSocket::HostNotFoundError:
         return Outcome(TProbeOutcome::HostNotFound, stage, errorText);
     case QAbstractSocket::ConnectionRefusedError:
-        if (std::optional<TProbeResult> upgrade = RefusedUpgrade(errorText, stage))
-            return *upgrade;
         return Outcome(TProbeOutcome::ConnectionRefused, stage, errorText);
     case QAbstractSocket::RemoteHostClosedError:
         return Outcome(TProbeOutcome::Closed, stage, {});
@@ -93,10 +58,49 @@ TProbeResult ClassifySocketError(QAbstractSocket::SocketError error, const QStri
     case QAbstractSocket::SslInvalidUserDataError:
         return Outcome(TProbeOutcome::TlsFailed, stage, errorText);
     default:
-        if (std::optional<TProbeResult> upgrade = RefusedUpgrade(errorText, stage))
-            return *upgrade;
         return Outcome(TProbeOutcome::NetworkError, stage, errorText);
     }
+}
+
+} // namespace
+
+TProbeResult ClassifyWebSocketError(const TWebSocketError& error, TProbeStage stage)
+{
+    TProbeResult result;
+    switch (error.What) {
+    case TWebSocketError::Socket:
+        result = SocketOutcome(error.SocketError, error.Text, stage);
+        // The certificate errors tell more than the handshake's failure.
+        if (!error.SslErrors.isEmpty()) {
+            result.Outcome = TProbeOutcome::TlsFailed;
+            result.TlsErrors = ClassifyTlsErrors(error.SslErrors);
+        }
+        return result;
+    case TWebSocketError::UpgradeRefused:
+        result = Outcome(TProbeOutcome::HttpStatus, stage, {});
+        result.HttpStatus = error.HttpStatus;
+        result.HttpReason = error.HttpReason;
+        return result;
+    case TWebSocketError::UpgradeIncomplete:
+        // A 101 that does not complete the upgrade: refused all the same.
+        return Outcome(TProbeOutcome::HttpStatus, stage, error.Text);
+    case TWebSocketError::UpgradeNotHttp:
+        return Outcome(TProbeOutcome::UpgradeNotHttp, stage, error.Text);
+    case TWebSocketError::SubprotocolNotOffered:
+        return Outcome(TProbeOutcome::SubprotocolRefused, stage, QStringLiteral("it chose ") + error.Subprotocol);
+    case TWebSocketError::MessageTooLarge:
+        return Outcome(TProbeOutcome::NotOcppAnswer, stage,
+                       QStringLiteral("the reply is larger than %1 KiB, far larger than any BootNotification answer")
+                           .arg(kMaxIncomingMessageSize / 1024));
+    case TWebSocketError::ProtocolError:
+        return Outcome(TProbeOutcome::NotOcppAnswer, stage,
+                       QStringLiteral("the reply breaks the WebSocket protocol with ") + error.Text);
+    case TWebSocketError::SendBacklog:
+        result = Outcome(TProbeOutcome::PingFlood, stage, {});
+        result.UnsentLimit = kMaxUnsentBytes;
+        return result;
+    }
+    return result;
 }
 
 QList<TTlsError> ClassifyTlsErrors(const QList<QSslError>& errors)

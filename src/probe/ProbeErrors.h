@@ -1,16 +1,14 @@
 #pragma once
-// Qt's reports of a failed connection, sorted into the probe's outcomes.
+// The WebSocket client's failures, sorted into the probe's outcomes.
 
 #include "probe/ProbeOutcome.h"
+#include "probe/WebSocketClient.h"
 
-#include <QAbstractSocket>
 #include <QList>
 #include <QSslError>
 
-// A socket error of the WebSocket, with its text. Qt reports a refused
-// upgrade (an HTTP status other than 101) as a refused connection whose text
-// holds the status; that text is read for it.
-TProbeResult ClassifySocketError(QAbstractSocket::SocketError error, const QString& errorText, TProbeStage stage);
+// A failure of the connection, with the stage the probe had reached.
+TProbeResult ClassifyWebSocketError(const TWebSocketError& error, TProbeStage stage);
 
 // The certificate errors of a TLS handshake, each named once.
 QList<TTlsError> ClassifyTlsErrors(const QList<QSslError>& errors);

@@ -195,6 +195,10 @@ QString ProbeOutcomeName(TProbeOutcome outcome)
         return QStringLiteral("subprotocol-refused");
     case TProbeOutcome::NotOcppAnswer:
         return QStringLiteral("not-ocpp-answer");
+    case TProbeOutcome::UpgradeNotHttp:
+        return QStringLiteral("upgrade-not-http");
+    case TProbeOutcome::PingFlood:
+        return QStringLiteral("ping-flood");
     case TProbeOutcome::Closed:
         return QStringLiteral("closed");
     case TProbeOutcome::NetworkError:
@@ -239,6 +243,16 @@ QString ProbeResultText(const TProbeResult& result, const TProbeTarget& target)
         return QStringLiteral("Not an OCPP answer: ") + result.Detail
             + QStringLiteral(".\nThe server at this URL does not answer a BootNotification as an OCPP 1.6-J back "
                              "office does.");
+    case TProbeOutcome::UpgradeNotHttp:
+        return QStringLiteral("Not HTTP: the back office's reply to the upgrade is not HTTP a charger accepts")
+            + (result.Detail.isEmpty() ? QString() : QStringLiteral(" (") + result.Detail + QLatin1Char(')'))
+            + QStringLiteral("; check that the host and port in the server URL are the back office's WebSocket "
+                             "endpoint.");
+    case TProbeOutcome::PingFlood:
+        return QStringLiteral("Ping flood: the back office sends pings faster than it reads the answers; the probe "
+                              "gave up with more than ")
+            + QString::number(result.UnsentLimit / 1024)
+            + QStringLiteral(" KiB unsent rather than queue ever more. A charger would fall behind the same way.");
     case TProbeOutcome::Closed:
         if (result.Stage == TProbeStage::Answering)
             return QStringLiteral("Connection closed: the back office closed the connection without answering the "

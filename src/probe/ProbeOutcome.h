@@ -18,6 +18,8 @@ enum class TProbeOutcome {
     HttpStatus,
     SubprotocolRefused,
     NotOcppAnswer,
+    UpgradeNotHttp, // the reply to the upgrade is not HTTP, or too large to be
+    PingFlood, // the back office sends pings and reads none of the answers
     Closed,
     NetworkError,
 };
@@ -54,6 +56,8 @@ struct TProbeResult {
     QDateTime LocalTime;
     // TimedOut: the limit, in milliseconds.
     int TimeoutMs = 0;
+    // PingFlood: how much may wait unsent, in bytes.
+    qint64 UnsentLimit = 0;
 };
 
 // Whether a charger with these settings would come online.

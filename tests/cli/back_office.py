@@ -8,11 +8,17 @@ asked. Everything a client does is recorded as JSON in the --record file,
 rewritten after every event: for each connection the request path, the
 subprotocols offered and the one chosen, and every message received; and the
 most BootNotifications that awaited their answers at once. Runs until it is killed.
+
+Two hostile modes speak raw HTTP and frames instead: --raw flood answers the
+upgrade properly, then sends pings without end and reads nothing;
+--raw huge-head answers the upgrade with a head far beyond any real one.
 """
 
 import argparse
 import asyncio
+import base64
 import datetime
+import hashlib
 import json
 import os
 import ssl
@@ -41,6 +47,7 @@ def parse_arguments():
     parser.add_argument("--key", help="the certificate's PEM key")
     parser.add_argument("--close-reason", default="unknown charge box", help="the reason of --answer close")
     parser.add_argument("--error-text", default="no BootNotification here", help="the description of a call error")
+    parser.add_argument("--raw", choices=("flood", "huge-head"), help="a hostile back office, below the library")
     parser.add_argument("--record", required=True)
     return parser.parse_args()
 
@@ -60,9 +67,51 @@ class Recorder:
         os.replace(partial, self.path)
 
 
+async def serve_raw(options, recorder):
+    """The hostile modes: the upgrade read and answered by hand."""
+
+    async def handle(reader, writer):
+        head = await reader.readuntil(b"\r\n\r\n")
+        lines = head.decode("latin-1").split("\r\n")
+        headers = {name.strip().lower(): value.strip() for name, _, value in
+                   (line.partition(":") for line in lines[1:] if line)}
+        recorder.connections.append({"path": lines[0].split(" ")[1], "messages": []})
+        recorder.write()
+        key = headers.get("sec-websocket-key", "")
+        accept = base64.b64encode(hashlib.sha1((key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11").encode()).digest())
+        reply = (b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                 b"Sec-WebSocket-Accept: " + accept + b"\r\nSec-WebSocket-Protocol: ocpp1.6\r\n")
+        try:
+            if options.raw == "huge-head":
+                # Header after header, never the empty line that ends them.
+                writer.write(reply)
+                while True:
+                    writer.write(b"X-Padding: " + b"x" * 1000 + b"\r\n")
+                    await writer.drain()
+            writer.write(reply + b"\r\n")
+            ping = bytes([0x89, 125]) + b"p" * 125
+            while True:
+                # Pings as fast as the connection takes them; the pongs are
+                # never read.
+                writer.write(ping * 64)
+                await writer.drain()
+        except (ConnectionError, OSError):
+            pass
+        finally:
+            writer.close()
+
+    server = await asyncio.start_server(handle, "127.0.0.1", 0)
+    async with server:
+        print(f"PORT {server.sockets[0].getsockname()[1]}", flush=True)
+        await asyncio.Future()
+
+
 async def main():
     options = parse_arguments()
     recorder = Recorder(options.record)
+    if options.raw:
+        await serve_raw(options, recorder)
+        return
     answer_for = dict(item.split("=", 1) for item in options.answer_for)
     for given in answer_for.values():
         if given not in ANSWERS:

@@ -288,6 +288,16 @@ void TestProbeCommand::outcomes_data()
         << QStringList {"Not an OCPP answer: the reply is larger than 64 KiB, far larger than any BootNotification "
                         "answer.",
                         notOcpp};
+    QTest::newRow("pings without end, the answers unread")
+        << QStringList {"--raw", "flood"} << "" << ws << none << 1
+        << QStringList {"Ping flood: the back office sends pings faster than it reads the answers; the probe gave up "
+                        "with more than 64 KiB unsent rather than queue ever more. A charger would fall behind the "
+                        "same way."};
+    QTest::newRow("an upgrade reply with an endless head")
+        << QStringList {"--raw", "huge-head"} << "" << ws << none << 1
+        << QStringList {"Not HTTP: the back office's reply to the upgrade is not HTTP a charger accepts (its head is "
+                        "larger than 16 KiB); check that the host and port in the server URL are the back office's "
+                        "WebSocket endpoint."};
     QTest::newRow("closed") << QStringList {"--answer", "close"} << "" << ws << none << 1
                             << QStringList {"Connection closed: the back office closed the connection without "
                                             "answering the BootNotification (close code 1008: unknown charge box)."};

@@ -11,7 +11,8 @@
 3. The programs: the shared libraries they name (ELF NEEDED entries). The
    wizard's include none of the network, the command-line parser or the CSV
    reader; stelvor-config's neither Qt Gui nor Widgets (the record's helper
-   program alone draws).
+   program alone draws) nor Qt WebSockets (the probe's WebSocket client is
+   its own, over Qt Network).
 """
 import os
 import re
@@ -35,7 +36,7 @@ LAYERS = {
 # Qt6::Platform and Qt6::moc are build settings and tools that come with Core.
 CORE = {"Qt6::Core", "Qt6::Platform", "Qt6::moc"}
 WINDOW = CORE | {"Qt6::Gui", "Qt6::Widgets"}
-NETWORK = CORE | {"Qt6::Network", "Qt6::WebSockets"}
+NETWORK = CORE | {"Qt6::Network"}
 # The Qt modules (and outside libraries, by a word of their name) each layer
 # may reach.
 OUTSIDE = {
@@ -51,7 +52,7 @@ OUTSIDE = {
     "cli": NETWORK | {"csv", "CLI11::CLI11"},
 }
 WIZARD_FORBIDDEN = ("Network", "WebSockets", "libcsv")
-CONFIG_TOOL_FORBIDDEN = ("Qt6Gui", "Qt6Widgets")
+CONFIG_TOOL_FORBIDDEN = ("Qt6Gui", "Qt6Widgets", "Qt6WebSockets")
 
 failures = []
 

@@ -1,6 +1,6 @@
 // The probe's logic without a network: the endpoint it connects to, the
-// BootNotification and the reading of its answer, the sorting of Qt's
-// errors, and the words of each outcome.
+// BootNotification and the reading of its answer, the sorting of the
+// connection's failures, and the words of each outcome.
 
 #include "probe/OcppBoot.h"
 #include "probe/ProbeEndpoint.h"
@@ -32,6 +32,7 @@ private slots:
     void callFromBackOfficeIsNoAnswer();
     void socketErrors_data();
     void socketErrors();
+    void tlsFailureNamesEachCertificateError();
     void tlsErrorsNamedOnce();
     void words_data();
     void words();
@@ -202,52 +203,103 @@ void TestProbeLogic::callFromBackOfficeIsNoAnswer()
 
 void TestProbeLogic::socketErrors_data()
 {
-    QTest::addColumn<int>("error");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<TWebSocketError>("error");
     QTest::addColumn<TProbeOutcome>("outcome");
     QTest::addColumn<int>("httpStatus");
     QTest::addColumn<QString>("httpReason");
+    QTest::addColumn<QString>("detail");
 
-    QTest::newRow("refused") << int(QAbstractSocket::ConnectionRefusedError) << "Connection refused"
-                             << TProbeOutcome::ConnectionRefused << 0 << "";
-    QTest::newRow("404 on the upgrade")
-        << int(QAbstractSocket::ConnectionRefusedError)
-        << "QWebSocketPrivate::processHandshake: Unhandled http status code: 404 (Not Found)."
-        << TProbeOutcome::HttpStatus << 404 << "Not Found";
-    QTest::newRow("401 on the upgrade")
-        << int(QAbstractSocket::ConnectionRefusedError)
-        << "QWebSocketPrivate::processHandshake: Unhandled http status code: 401 (Unauthorized)."
-        << TProbeOutcome::HttpStatus << 401 << "Unauthorized";
-    QTest::newRow("400 on the upgrade")
-        << int(QAbstractSocket::ConnectionRefusedError)
-        << "QWebSocketPrivate::processHandshake: Unknown error condition encountered. Aborting connection."
-        << TProbeOutcome::HttpStatus << 400 << "";
-    QTest::newRow("another subprotocol")
-        << int(QAbstractSocket::ConnectionRefusedError)
-        << "WebSocket server has chosen protocol ocpp2.0.1 which has not been requested"
-        << TProbeOutcome::SubprotocolRefused << 0 << "";
-    QTest::newRow("host not found") << int(QAbstractSocket::HostNotFoundError) << "Host not found"
-                                    << TProbeOutcome::HostNotFound << 0 << "";
-    QTest::newRow("closed") << int(QAbstractSocket::RemoteHostClosedError) << "The remote host closed the connection"
-                            << TProbeOutcome::Closed << 0 << "";
-    QTest::newRow("TLS") << int(QAbstractSocket::SslHandshakeFailedError) << "wrong version number"
-                         << TProbeOutcome::TlsFailed << 0 << "";
-    QTest::newRow("unreachable") << int(QAbstractSocket::NetworkError) << "Network unreachable"
-                                 << TProbeOutcome::NetworkError << 0 << "";
+    const auto socket = [](QAbstractSocket::SocketError socketError, const char* text) {
+        TWebSocketError error;
+        error.SocketError = socketError;
+        error.Text = QString::fromLatin1(text);
+        return error;
+    };
+    const auto refused = [](int status, const char* reason) {
+        TWebSocketError error;
+        error.What = TWebSocketError::UpgradeRefused;
+        error.HttpStatus = status;
+        error.HttpReason = QString::fromLatin1(reason);
+        return error;
+    };
+    const auto other = [](TWebSocketError::Kind kind, const char* text = "") {
+        TWebSocketError error;
+        error.What = kind;
+        error.Text = QString::fromLatin1(text);
+        error.Subprotocol = error.Text;
+        return error;
+    };
+
+    QTest::newRow("refused") << socket(QAbstractSocket::ConnectionRefusedError, "Connection refused")
+                             << TProbeOutcome::ConnectionRefused << 0 << ""
+                             << "Connection refused";
+    QTest::newRow("404 on the upgrade") << refused(404, "Not Found") << TProbeOutcome::HttpStatus << 404 << "Not Found"
+                                        << "";
+    QTest::newRow("401 on the upgrade") << refused(401, "Unauthorized") << TProbeOutcome::HttpStatus << 401
+                                        << "Unauthorized"
+                                        << "";
+    QTest::newRow("400 on the upgrade") << refused(400, "Bad Request") << TProbeOutcome::HttpStatus << 400
+                                        << "Bad Request"
+                                        << "";
+    QTest::newRow("101 that does not upgrade")
+        << other(TWebSocketError::UpgradeIncomplete, "the reply does not name Upgrade: websocket")
+        << TProbeOutcome::HttpStatus << 0 << ""
+        << "the reply does not name Upgrade: websocket";
+    QTest::newRow("another subprotocol") << other(TWebSocketError::SubprotocolNotOffered, "ocpp2.0.1")
+                                         << TProbeOutcome::SubprotocolRefused << 0 << ""
+                                         << "it chose ocpp2.0.1";
+    QTest::newRow("reply not HTTP") << other(TWebSocketError::UpgradeNotHttp, "its head is larger than 16 KiB")
+                                    << TProbeOutcome::UpgradeNotHttp << 0 << ""
+                                    << "its head is larger than 16 KiB";
+    QTest::newRow("message too large")
+        << other(TWebSocketError::MessageTooLarge) << TProbeOutcome::NotOcppAnswer << 0 << ""
+        << "the reply is larger than 64 KiB, far larger than any BootNotification answer";
+    QTest::newRow("framing broken") << other(TWebSocketError::ProtocolError, "a masked frame")
+                                    << TProbeOutcome::NotOcppAnswer << 0 << ""
+                                    << "the reply breaks the WebSocket protocol with a masked frame";
+    QTest::newRow("pongs unread") << other(TWebSocketError::SendBacklog) << TProbeOutcome::PingFlood << 0 << ""
+                                  << "";
+    QTest::newRow("host not found") << socket(QAbstractSocket::HostNotFoundError, "Host not found")
+                                    << TProbeOutcome::HostNotFound << 0 << ""
+                                    << "Host not found";
+    QTest::newRow("closed") << socket(QAbstractSocket::RemoteHostClosedError, "The remote host closed the connection")
+                            << TProbeOutcome::Closed << 0 << ""
+                            << "";
+    QTest::newRow("TLS") << socket(QAbstractSocket::SslHandshakeFailedError, "wrong version number")
+                         << TProbeOutcome::TlsFailed << 0 << ""
+                         << "wrong version number";
+    QTest::newRow("unreachable") << socket(QAbstractSocket::NetworkError, "Network unreachable")
+                                 << TProbeOutcome::NetworkError << 0 << ""
+                                 << "Network unreachable";
 }
 
 void TestProbeLogic::socketErrors()
 {
-    QFETCH(int, error);
-    QFETCH(QString, text);
+    QFETCH(TWebSocketError, error);
     QFETCH(TProbeOutcome, outcome);
     QFETCH(int, httpStatus);
     QFETCH(QString, httpReason);
+    QFETCH(QString, detail);
 
-    const TProbeResult result = ClassifySocketError(QAbstractSocket::SocketError(error), text, TProbeStage::Connecting);
+    const TProbeResult result = ClassifyWebSocketError(error, TProbeStage::Connecting);
     QCOMPARE(result.Outcome, outcome);
     QCOMPARE(result.HttpStatus, httpStatus);
     QCOMPARE(result.HttpReason, httpReason);
+    QCOMPARE(result.Detail, detail);
+    QCOMPARE(result.Stage, TProbeStage::Connecting);
+}
+
+void TestProbeLogic::tlsFailureNamesEachCertificateError()
+{
+    TWebSocketError error;
+    error.SocketError = QAbstractSocket::SslHandshakeFailedError;
+    error.Text = QStringLiteral("Error during SSL handshake");
+    error.SslErrors = {QSslError(QSslError::HostNameMismatch), QSslError(QSslError::CertificateExpired)};
+    const TProbeResult result = ClassifyWebSocketError(error, TProbeStage::Connecting);
+    QCOMPARE(result.Outcome, TProbeOutcome::TlsFailed);
+    QCOMPARE(result.TlsErrors.size(), 2);
+    QCOMPARE(result.TlsErrors.at(0).Problem, TTlsProblem::NameMismatch);
+    QCOMPARE(result.TlsErrors.at(1).Problem, TTlsProblem::Expired);
 }
 
 void TestProbeLogic::tlsErrorsNamedOnce()
@@ -310,6 +362,14 @@ void TestProbeLogic::words_data()
     QTest::newRow("403") << TProbeOutcome::HttpStatus << 403 << 0
                          << "HTTP 403 (Forbidden) on the WebSocket upgrade: the back office refused the charge box "
                             "identity \"CB1\" or its credentials.";
+    QTest::newRow("upgrade not HTTP") << TProbeOutcome::UpgradeNotHttp << 0 << 0
+                                      << "Not HTTP: the back office's reply to the upgrade is not HTTP a charger "
+                                         "accepts; check that the host and port in the server URL are the back "
+                                         "office's WebSocket endpoint.";
+    QTest::newRow("ping flood") << TProbeOutcome::PingFlood << 0 << 0
+                                << "Ping flood: the back office sends pings faster than it reads the answers; the "
+                                   "probe gave up with more than 64 KiB unsent rather than queue ever more. A charger "
+                                   "would fall behind the same way.";
     QTest::newRow("refused") << TProbeOutcome::ConnectionRefused << 0 << 0
                              << "Connection refused: nothing takes connections at \"127.0.0.1\" port 9; check the "
                                 "host and port in the server URL, and that the back office runs.";
@@ -327,6 +387,7 @@ void TestProbeLogic::words()
     result.HttpStatus = httpStatus;
     result.HttpReason = httpStatus == 404 ? QStringLiteral("Not Found") : QStringLiteral("Forbidden");
     result.HeartbeatInterval = 300;
+    result.UnsentLimit = qint64(64) * 1024;
     result.LocalTime = QDateTime(QDate(2020, 1, 1), QTime(0, 1, 30), Qt::UTC);
     result.ServerTime = result.LocalTime.addMSecs(serverAhead * 1000 + 400);
     const TProbeTarget target {QStringLiteral("ws://127.0.0.1:9/ocpp/CB1"), QStringLiteral("127.0.0.1"), 9,
