@@ -31,6 +31,8 @@ BEGIN = "<!-- batch benchmark: written by bench/batch.py -->"
 END = "<!-- end of batch benchmark -->"
 
 TIME_GOAL = 1.3
+# CPU time (user and system), where the waiting for the disk does not count.
+CPU_GOAL = 1.1
 
 # The settings every unit shares: a unit with every page, static addresses
 # in 10.0.0.0/8.
@@ -77,17 +79,20 @@ def write_table(path, units):
 
 
 def run(argv):
-    """Wall time in seconds, peak memory in KiB, and standard output.
+    """Wall time in seconds, peak memory in KiB, standard output and CPU time
+    (user and system) in seconds.
 
     Peak memory comes from GNU time: the maximum resident set of a child
     that Python forks counts Python's own pages from before the exec."""
     with tempfile.NamedTemporaryFile(mode="r") as rss:
         start = time.perf_counter()
-        proc = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", rss.name] + argv, capture_output=True, text=True)
+        proc = subprocess.run(["/usr/bin/time", "-f", "%M %U %S", "-o", rss.name] + argv, capture_output=True,
+                              text=True)
         wall = time.perf_counter() - start
         if proc.returncode != 0:
             sys.exit(f"{' '.join(argv)} failed ({proc.returncode}):\n{proc.stderr}")
-        return wall, int(rss.read().split()[-1]), proc.stdout
+        maxrss, user, system = rss.read().split()[-3:]
+        return wall, int(maxrss), proc.stdout, float(user) + float(system)
 
 
 def measure(build, work, units, runs, with_floor):
@@ -97,16 +102,18 @@ def measure(build, work, units, runs, with_floor):
     table = os.path.join(work, f"units-{units}.csv")
     write_table(table, units)
     batch_out, floor_out = os.path.join(work, "batch-out"), os.path.join(work, "floor-out")
-    batch_times, floor_times, rss = [], [], []
+    batch_times, floor_times, rss, batch_cpu, floor_cpu = [], [], [], [], []
     for _ in range(runs):
         shutil.rmtree(batch_out, ignore_errors=True)
-        wall, maxrss, _ = run([tool, "batch", "--template", site, table, "--out", batch_out, "--quiet"])
+        wall, maxrss, _, cpu = run([tool, "batch", "--template", site, table, "--out", batch_out, "--quiet"])
         batch_times.append(wall)
+        batch_cpu.append(cpu)
         rss.append(maxrss)
         if with_floor:
             shutil.rmtree(floor_out, ignore_errors=True)
-            _, _, out = run([floor, batch_out, floor_out])
-            floor_times.append(float(re.search(r"([0-9.]+) s", out).group(1)))
+            _, _, out, _ = run([floor, batch_out, floor_out])
+            floor_times.append(float(re.search(r"([0-9.]+) s cpu", out).group(1)))
+            floor_cpu.append(float(re.search(r"cpu ([0-9.]+) s", out).group(1)))
     if with_floor:
         # The floor wrote the same bytes.
         sample = sorted(os.listdir(floor_out))[:: max(1, units // 50)]
@@ -121,6 +128,8 @@ def measure(build, work, units, runs, with_floor):
         "units": units,
         "batch": statistics.median(batch_times),
         "floor": statistics.median(floor_times) if floor_times else None,
+        "batch_cpu": statistics.median(batch_cpu),
+        "floor_cpu": statistics.median(floor_cpu) if floor_cpu else None,
         "maxrss_kib": max(rss),
         "runs": runs,
     }
@@ -134,21 +143,29 @@ def section(results, start_kib):
     add("identity, IP address, power, and a quoted SSID with a comma in every fifth row), then times")
     add("the whole `batch` process (reading, checking every unit, writing every file and the report,")
     add("each file read back for its SHA-256) against its floor, `bench/batch_floor.cpp`: the same")
-    add("files written the same way (QSaveFile: temporary file, mode 0600, flushed to disk, renamed),")
-    add("timed around the writing alone. Peak memory is the maximum resident set (GNU `time`); the")
+    add("files written with a data sync and an atomic rename each (QSaveFile: temporary file, mode")
+    add("0600, `fdatasync`, renamed), timed around the writing alone. The batch does that too and")
+    add("then syncs each unit's folder, so that no file is reported as written before its name is on")
+    add("the disk as well. CPU time is user plus system time (GNU `time` for the batch, `clock()`")
+    add("around the writing for the floor). Peak memory is the maximum resident set (GNU `time`); the")
     add(f"program's start is a batch of one unit ({start_kib / 1024:.1f} MiB). Figures are medians of the")
     add("runs given.")
-    add(f"Goals: at most {TIME_GOAL}× the floor's time at 10,000 units, time growing linearly, and peak")
+    add(f"Goals: at most {CPU_GOAL}× the floor's CPU time and {TIME_GOAL}× its time at 10,000 units, time")
+    add("growing linearly, and peak")
     add("memory at 100,000 units within a few hundred bytes per unit above the start.")
     add("")
-    add("| Units | Runs | Batch | Floor | Ratio | Batch per unit | Peak memory | Above the start, per unit |")
-    add("|---:|---:|---:|---:|---:|---:|---:|---:|")
+    add("| Units | Runs | Batch | Floor | Ratio | Batch CPU | Floor CPU | CPU ratio | Batch per unit | Peak memory "
+        "| Above the start, per unit |")
+    add("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for r in results:
         floor = f"{r['floor']:.2f} s" if r["floor"] is not None else "not run"
         ratio = f"**{r['batch'] / r['floor']:.3f}**" if r["floor"] is not None else ""
+        floor_cpu = f"{r['floor_cpu']:.2f} s" if r["floor_cpu"] is not None else "not run"
+        cpu_ratio = f"**{r['batch_cpu'] / r['floor_cpu']:.3f}**" if r["floor_cpu"] else ""
         per_unit_bytes = (r["maxrss_kib"] - start_kib) * 1024 / r["units"]
-        add(f"| {r['units']:,} | {r['runs']} | {r['batch']:.2f} s | {floor} | {ratio} | "
-            f"{r['batch'] / r['units'] * 1000:.2f} ms | {r['maxrss_kib'] / 1024:.1f} MiB | {per_unit_bytes:.0f} B |")
+        add(f"| {r['units']:,} | {r['runs']} | {r['batch']:.2f} s | {floor} | {ratio} | {r['batch_cpu']:.2f} s | "
+            f"{floor_cpu} | {cpu_ratio} | {r['batch'] / r['units'] * 1000:.2f} ms | {r['maxrss_kib'] / 1024:.1f} MiB "
+            f"| {per_unit_bytes:.0f} B |")
     add("")
     timed = [r for r in results if r["floor"] is not None]
     if timed:
@@ -156,6 +173,11 @@ def section(results, start_kib):
         ratio = r["batch"] / r["floor"]
         verdict = "within" if ratio <= TIME_GOAL else "above"
         add(f"- Time at {r['units']:,} units: {ratio:.3f}× the floor, {verdict} the goal of {TIME_GOAL}×.")
+        if r["floor_cpu"]:
+            cpu_ratio = r["batch_cpu"] / r["floor_cpu"]
+            verdict = "within" if cpu_ratio <= CPU_GOAL else "above"
+            add(f"- CPU time at {r['units']:,} units: {cpu_ratio:.3f}× the floor's, {verdict} the goal of "
+                f"{CPU_GOAL}×.")
     if len(results) > 1:
         a, b = results[-2], results[-1]
         growth = (b["batch"] / b["units"]) / (a["batch"] / a["units"])
@@ -193,7 +215,8 @@ def main():
         print(f"batch: {units:,} units ...", flush=True)
         r = measure(build, work, units, runs if units <= 10000 else 1, units <= floor_max)
         results.append(r)
-        floor = f", floor {r['floor']:.2f} s, ratio {r['batch'] / r['floor']:.3f}" if r["floor"] else ""
+        floor = (f", floor {r['floor']:.2f} s, ratio {r['batch'] / r['floor']:.3f}, CPU {r['batch_cpu']:.2f} s "
+                 f"against {r['floor_cpu']:.2f} s" if r["floor"] else "")
         print(f"  batch {r['batch']:.2f} s{floor}, peak {r['maxrss_kib'] / 1024:.1f} MiB "
               f"({(r['maxrss_kib'] - start) * 1024 / units:.0f} B per unit above the start)", flush=True)
     shutil.rmtree(work, ignore_errors=True)

@@ -7,7 +7,7 @@
 //
 // SOURCE_DIR holds NAME/TavikEVSEConfig files (a batch's output); they are
 // read into memory first, then written to OUT_DIR/NAME/TavikEVSEConfig.
-// Prints the seconds the writing took.
+// Prints the seconds the writing took, on the clock and in CPU time.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +16,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
+    const std::clock_t cpuStart = std::clock();
     if (!QDir().mkpath(out.path()))
         return 1;
     for (const auto& [folder, bytes] : files) {
@@ -50,6 +52,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    std::printf("%zu files %.6f s\n", files.size(), double(timer.nsecsElapsed()) / 1e9);
+    const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    std::printf("%zu files %.6f s cpu %.6f s\n", files.size(), double(timer.nsecsElapsed()) / 1e9, cpu);
     return 0;
 }

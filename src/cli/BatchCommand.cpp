@@ -316,13 +316,17 @@ private:
     bool Write(const TUnitBatch& batch, const std::string& table)
     {
         std::string why;
-        const std::optional<TFolder> out = TFolder::Open(OutDir.path(), OutIsLink, why);
+        std::optional<TFolder> out = TFolder::Open(OutDir.path(), OutIsLink, why);
         if (!out) {
             Refuse(O.Out, "cannot make the folder: " + why);
             return false;
         }
+        // Each file's data reaches the disk before its rename; the folders'
+        // entries all at once at the end, before anything is reported as
+        // written (one sync of the file system instead of one per folder).
+        out->DeferEntriesSync();
         const QString reportPath = OutDir.filePath(kBatchReportName);
-        if (!out->Remove(kBatchReportName, why)) {
+        if (!out->Remove(kBatchReportName, why) || !out->SyncEntries(why)) {
             Refuse(Shown(reportPath), "cannot remove the report of an earlier batch (" + why + "); nothing written");
             return false;
         }
@@ -366,6 +370,10 @@ private:
         if (!out->WriteText(kBatchReportName, report, why)) {
             Refuse(Shown(reportPath),
                    "cannot write the report (" + why + "); " + CountOf(done, "unit") + " written, and no report");
+            return false;
+        }
+        if (!out->SyncAll(why)) {
+            Refuse(O.Out, "cannot write the files to the disk (" + why + "); they may be incomplete");
             return false;
         }
         return true;

@@ -28,7 +28,7 @@ std::optional<TFolder> TFolder::Sub(const QString& name, std::string& why) const
     std::optional<Native::TOpenFolder> folder = Native::OpenFolderIn(F, name, why);
     if (!folder)
         return std::nullopt;
-    return TFolder(std::move(*folder));
+    return TFolder(std::move(*folder), FDeferred);
 }
 
 bool TFolder::WriteText(const QString& name, const AnsiString& text, std::string& why) const
@@ -50,7 +50,7 @@ std::optional<TPendingFile> TFolder::Begin(const QString& name, std::string& why
             = QLatin1Char('.') + name + QLatin1Char('.') + QString::number(QRandomGenerator::global()->generate());
         std::optional<Native::THandle> file = Native::CreateNewFileIn(F, temporary, why);
         if (file) {
-            TPendingFile pending(F, temporary, name, std::move(*file));
+            TPendingFile pending(F, temporary, name, std::move(*file), !FDeferred);
             if (!Native::SetOwnerOnly(pending.FFile, why))
                 return std::nullopt;
             return pending;
@@ -62,8 +62,10 @@ std::optional<TPendingFile> TFolder::Begin(const QString& name, std::string& why
     return std::nullopt;
 }
 
-TPendingFile::TPendingFile(const Native::TOpenFolder& folder, QString temporary, QString name, Native::THandle file)
+TPendingFile::TPendingFile(const Native::TOpenFolder& folder, QString temporary, QString name, Native::THandle file,
+                           bool syncEntries)
     : FFolder(&folder)
+    , FSyncEntries(syncEntries)
     , FTemporary(std::move(temporary))
     , FName(std::move(name))
     , FFile(std::move(file))
@@ -72,6 +74,7 @@ TPendingFile::TPendingFile(const Native::TOpenFolder& folder, QString temporary,
 
 TPendingFile::TPendingFile(TPendingFile&& other) noexcept
     : FFolder(other.FFolder)
+    , FSyncEntries(other.FSyncEntries)
     , FTemporary(std::move(other.FTemporary))
     , FName(std::move(other.FName))
     , FFile(std::move(other.FFile))
@@ -118,7 +121,7 @@ bool TPendingFile::Commit(std::string& why)
     }
     const Native::TOpenFolder& folder = *FFolder;
     FFolder = nullptr;
-    return Native::Sync(Native::TSync::FolderEntries, folder.Handle, why);
+    return !FSyncEntries || Native::Sync(Native::TSync::FolderEntries, folder.Handle, why);
 }
 
 std::optional<QByteArray> TFolder::ReadBytes(const QString& name, std::string& why) const
@@ -131,6 +134,10 @@ std::optional<QByteArray> TFolder::ReadBytes(const QString& name, std::string& w
         return std::nullopt;
     return QByteArray::fromStdString(*bytes);
 }
+
+bool TFolder::SyncEntries(std::string& why) const { return Native::Sync(Native::TSync::FolderEntries, F.Handle, why); }
+
+bool TFolder::SyncAll(std::string& why) const { return Native::Sync(Native::TSync::FileSystem, F.Handle, why); }
 
 bool TFolder::Remove(const QString& name, std::string& why) const { return Native::RemoveIn(F, name, why); }
 

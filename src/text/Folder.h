@@ -37,10 +37,12 @@ public:
 
 private:
     friend class TFolder;
-    TPendingFile(const Native::TOpenFolder& folder, QString temporary, QString name, Native::THandle file);
+    TPendingFile(const Native::TOpenFolder& folder, QString temporary, QString name, Native::THandle file,
+                 bool syncEntries);
     void Discard();
 
     const Native::TOpenFolder* FFolder; // null once committed or dropped
+    bool FSyncEntries;
     QString FTemporary;
     QString FName;
     Native::THandle FFile;
@@ -79,17 +81,29 @@ public:
     // Removes the file `name`; true when it is gone or was never there.
     bool Remove(const QString& name, std::string& why) const;
 
+    // For a run that writes many files: the folder's entries (here and in
+    // the folders Sub opens from now on) are not synced after each write,
+    // and the caller calls SyncAll once before it reports any file as
+    // written. Each file's data is still synced before its rename.
+    void DeferEntriesSync() { FDeferred = true; }
+    // Syncs the folder's entries now.
+    bool SyncEntries(std::string& why) const;
+    // Syncs everything written on this folder's file system.
+    bool SyncAll(std::string& why) const;
+
     // What stands at `name`, a link not followed.
     Native::TEntry EntryOf(const QString& name) const;
 
     const QString& Path() const { return F.Path; }
 
 private:
-    explicit TFolder(Native::TOpenFolder folder)
+    explicit TFolder(Native::TOpenFolder folder, bool deferred = false)
         : F(std::move(folder))
+        , FDeferred(deferred)
     {
     }
     Native::TOpenFolder F;
+    bool FDeferred = false;
 };
 
 // The one way a program here writes a whole file at a path the user named:

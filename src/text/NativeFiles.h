@@ -72,8 +72,9 @@ bool ReplaceIn(const TOpenFolder& folder, const QString& from, const QString& to
 // True when `name` is gone or was never there.
 bool RemoveIn(const TOpenFolder& folder, const QString& name, std::string& why);
 
-// Sends a file's data, or a folder's entries, to the disk and waits for it.
-enum class TSync { FileData, FolderEntries };
+// Sends a file's data, a folder's entries, or everything written on the
+// file system a folder is on, to the disk and waits for it.
+enum class TSync { FileData, FolderEntries, FileSystem };
 bool Sync(TSync what, const THandle& handle, std::string& why);
 // Tests stand in for the sync call to see when it comes and to make it fail.
 using TSyncCall = bool (*)(TSync what, std::intptr_t handle);

@@ -37,7 +37,9 @@ bool SyncNow(TSync what, std::intptr_t handle)
     // needs the full sync that writes its entries.
     const int fd = int(handle);
     for (;;) {
-        const int done = what == TSync::FileData ? ::fdatasync(fd) : ::fsync(fd);
+        const int done = what == TSync::FileData ? ::fdatasync(fd)
+            : what == TSync::FileSystem          ? ::syncfs(fd)
+                                                 : ::fsync(fd);
         if (done == 0)
             return true;
         if (errno == EINTR)

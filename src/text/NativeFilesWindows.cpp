@@ -68,8 +68,9 @@ TFileModeCall FileModeCall = nullptr;
 bool SyncNow(TSync what, std::intptr_t handle)
 {
     // A folder's entries are written through by MoveFileExW's
-    // MOVEFILE_WRITE_THROUGH; there is nothing else to flush for them.
-    if (what == TSync::FolderEntries)
+    // MOVEFILE_WRITE_THROUGH, and each file's data by its own flush: there
+    // is nothing left to flush for a folder or the volume.
+    if (what != TSync::FileData)
         return true;
     return FlushFileBuffers(reinterpret_cast<HANDLE>(handle)) != 0;
 }

@@ -88,6 +88,7 @@ class TestDurableWrite : public QObject {
 private slots:
     void syncsAroundTheRename_data();
     void syncsAroundTheRename();
+    void manyFilesSyncTheFileSystemOnce();
 };
 
 void TestDurableWrite::syncsAroundTheRename_data()
@@ -146,6 +147,39 @@ void TestDurableWrite::syncsAroundTheRename()
     } else {
         QCOMPARE(seen.size(), size_t(1));
     }
+}
+
+// A run of many files (a batch) syncs each file's data before its rename,
+// and the entries of all its folders with one sync of the file system at
+// the end, before it reports anything as written.
+void TestDurableWrite::manyFilesSyncTheFileSystemOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    std::string why;
+    std::optional<TFolder> out = TFolder::Open(dir.filePath(QStringLiteral("out")), false, why);
+    QVERIFY(out);
+    out->DeferEntriesSync();
+    std::vector<TSyncSeen> seen;
+    {
+        const SyncsRecorded recorded(dir.filePath(QStringLiteral("out/CB-1/TavikEVSEConfig")), -1);
+        for (const char* unit : {"CB-1", "CB-2"}) {
+            const std::optional<TFolder> folder = out->Sub(QString::fromLatin1(unit), why);
+            QVERIFY(folder);
+            QVERIFY(folder->WriteText(QStringLiteral("TavikEVSEConfig"), "Factory default:1\n", why));
+        }
+        QVERIFY(out->WriteText(QStringLiteral("report.csv"), "Folder\n", why));
+        QVERIFY(out->SyncAll(why));
+        seen = Seen;
+    }
+    std::vector<Native::TSync> kinds;
+    for (const TSyncSeen& s : seen)
+        kinds.push_back(s.What);
+    const std::vector<Native::TSync> expected {Native::TSync::FileData, Native::TSync::FileData,
+                                               Native::TSync::FileData, Native::TSync::FileSystem};
+    QVERIFY(kinds == expected);
+    QCOMPARE(seen[0].Target, QByteArray("<missing>"));
+    QCOMPARE(seen[3].Target, QByteArray("Factory default:1\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestDurableWrite)
