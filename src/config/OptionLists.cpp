@@ -73,7 +73,7 @@ const OptionList ConfigLabels = {
     "SSID:",
     "Password:",
     "Authentication:",
-    "Prorocol:",
+    "Prorocol:", // Misspelt on purpose: written files and the units that read them depend on it.
     "Encryption:",
     "Identity:",
     "Phase1:",
