@@ -9,7 +9,6 @@ int RunApplication(int argc, char** argv, const std::function<void()>& createFor
     Application = &application;
     try {
         Application->Initialize();
-        Application->MainFormOnTaskBar = true;
         Application->SetIcon(WizardIcon());
         createForms();
         Application->Run();

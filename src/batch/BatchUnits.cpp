@@ -452,7 +452,7 @@ void TUnitRegister::Add(const TUnitBatch& batch, const TTableRecord& record, TBa
             sameIdentity = true;
         }
     }
-    const bool staticAddress = values.DhcpClient.Ticked && values.DhcpClient.Index == kDhcpOff;
+    const bool staticAddress = HasStaticAddress(values);
     if (staticAddress && !values.IpAddress[0].isEmpty()) {
         const auto [at, added] = Addresses.try_emplace(AddressNumber(values.IpAddress), record.Line);
         if (!added)

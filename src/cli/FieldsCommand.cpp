@@ -178,8 +178,6 @@ QJsonArray FieldsJson()
 
 } // namespace
 
-std::string ConfigFieldsText() { return FieldsText(); }
-
 void AddFieldsCommand(CLI::App& app, TToolContext& context)
 {
     auto options = std::make_shared<TFieldsOptions>();

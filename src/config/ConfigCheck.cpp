@@ -91,7 +91,7 @@ public:
 
     void StaticAddress()
     {
-        if (!V.DhcpClient.Ticked || V.DhcpClient.Index != kDhcpOff)
+        if (!HasStaticAddress(V))
             return;
         // Only addresses read without errors are looked at.
         for (const TOctetTexts* octets : {&V.IpAddress, &V.NetMask, &V.Gateway}) {

@@ -41,7 +41,7 @@ AnsiString TextValue(const QString& text) { return ToAnsi(FirstLine(text).toStri
 AnsiString ComposeConfiguration(const TConfigValues& v)
 {
     Composer out;
-    const bool staticAddress = Chosen(v.DhcpClient, DhcpClientItems) && v.DhcpClient.Index == kDhcpOff;
+    const bool staticAddress = HasStaticAddress(v);
     // The identity lines follow "WPA-EAP" and "802.1x", each on its own text.
     const bool identityCalled = Chosen(v.WifiAuthentication, WifiAuthenticationItems)
         && AuthenticationNeedsIdentity(v.WifiAuthentication.Index);

@@ -128,7 +128,7 @@ public:
             return;
         }
 
-        const bool staticAddress = Good(lblDhcpClient) && R.Values.DhcpClient.Index == kDhcpOff;
+        const bool staticAddress = Good(lblDhcpClient) && HasStaticAddress(R.Values);
         for (const int label : {lblIpAddress, lblNetMask, lblGateway}) {
             if (Good(label) && !staticAddress && !Bad[lblDhcpClient])
                 Problem(R.LineOf[size_t(label)], label,

@@ -2,6 +2,8 @@
 // The values of the wizard's controls that the configuration file is made
 // from, read at the moment of a save.
 
+#include "config/OptionLists.h"
+
 #include <QString>
 
 #include <array>
@@ -59,3 +61,10 @@ struct TConfigValues {
     TConfigText ChargeBoxId;
     TConfigText ServerUrl;
 };
+
+// The one rule for a static address: "DHCP Client" ticked and "Off". Only
+// then are the unit's address, mask and gateway written, read and checked.
+inline bool HasStaticAddress(const TConfigValues& values)
+{
+    return values.DhcpClient.Ticked && values.DhcpClient.Index == kDhcpOff;
+}

@@ -21,6 +21,16 @@ OptionList DurationTexts()
     return list;
 }
 
+// The code written for a time zone: its item without the leading "UTC".
+OptionList TimeZoneCodesOf(const OptionList& items)
+{
+    OptionList codes;
+    codes.reserve(items.size());
+    for (const AnsiString& item : items)
+        codes.push_back(item.substr(3));
+    return codes;
+}
+
 } // namespace
 
 // Defined in one place so that they are built in this order and released in
@@ -37,12 +47,7 @@ const OptionList TimeZoneItems = {
     "UTC+06:00", "UTC+06:30", "UTC+07:00", "UTC+08:00", "UTC+09:00", "UTC+09:30", "UTC+10:00", "UTC+10:30",
     "UTC+11:00", "UTC+12:00", "UTC+12:45", "UTC+13:00", "UTC+14:00",
 };
-const OptionList TimeZoneCodes = {
-    "-12:00", "-11:00", "-10:00", "-09:30", "-09:00", "-08:00", "-07:00", "-06:00", "-05:00", "-04:00",
-    "-03:30", "-03:00", "-02:00", "-01:00", "+00:00", "+01:00", "+02:00", "+03:00", "+03:30", "+04:00",
-    "+04:30", "+05:00", "+05:30", "+05:45", "+06:00", "+06:30", "+07:00", "+08:00", "+09:00", "+09:30",
-    "+10:00", "+10:30", "+11:00", "+12:00", "+12:45", "+13:00", "+14:00",
-};
+const OptionList TimeZoneCodes = TimeZoneCodesOf(TimeZoneItems);
 const OptionList DefaultLanguageItems = {"English"};
 const OptionList BackOfficeItems = {"OCPP 1.5-S", "OCPP 1.6-J"};
 const OptionList LocalListSupportItems = {"Disable", "Enable"};
@@ -73,7 +78,7 @@ const OptionList ConfigLabels = {
     "SSID:",
     "Password:",
     "Authentication:",
-    "Prorocol:",
+    "Prorocol:", // Misspelt on purpose: written files and the units that read them depend on it.
     "Encryption:",
     "Identity:",
     "Phase1:",

@@ -22,9 +22,6 @@ public:
 
     void Initialize();
 
-    // The main window gets its own task-bar button.
-    bool MainFormOnTaskBar = false;
-
     // Creates a form owned by the application; the first one created is the
     // main window. A form class takes the application as its owner.
     template <class TFormClass>

@@ -180,14 +180,8 @@ TCheckBox::TCheckBox(QWidget* parent)
 
 TCheckBoxState TCheckBox::State() const
 {
-    switch (checkState()) {
-    case Qt::Checked:
-        return cbChecked;
-    case Qt::PartiallyChecked:
-        return cbGrayed;
-    default:
-        return cbUnchecked;
-    }
+    // The boxes are never tristate: checked or not.
+    return isChecked() ? cbChecked : cbUnchecked;
 }
 
 TButton::TButton(QWidget* parent)

@@ -27,7 +27,7 @@
 using TObject = QObject;
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
-enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+enum TCheckBoxState { cbUnchecked, cbChecked };
 
 // Runs an event handler, if one is set, under the error display.
 void FireEvent(const TNotifyEvent& handler, TObject* sender);

@@ -6,12 +6,20 @@
 #include <QEventLoop>
 #include <QPointer>
 
+#include <utility>
+
 void ShowMessageBox(const AnsiString& text, const AnsiString& caption)
 {
     ShowMessageBoxWide(FromAnsi(text), FromAnsi(caption), QMessageBox::NoIcon);
 }
 
 namespace {
+
+MessageBoxSeam::Hook& CurrentHook()
+{
+    static MessageBoxSeam::Hook hook;
+    return hook;
+}
 
 QMessageBox::StandardButton RunBox(const QString& text, const QString& caption, QMessageBox::Icon icon,
                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape)
@@ -36,6 +44,12 @@ QMessageBox::StandardButton RunBox(const QString& text, const QString& caption, 
     box.activateWindow();
     QAccessibleEvent alert(&box, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+    if (const MessageBoxSeam::Hook hook = CurrentHook()) {
+        // Runs once the loop below is running, so that the hook sees the box
+        // as the user does and its click ends the loop.
+        QMetaObject::invokeMethod(
+            &box, [hook, &box] { hook(box); }, Qt::QueuedConnection);
+    }
     if (box.isVisible())
         loop.exec();
     box.hide();
@@ -63,3 +77,5 @@ bool AskYesNo(const AnsiString& text, const AnsiString& caption)
                   QMessageBox::No)
         == QMessageBox::Yes;
 }
+
+MessageBoxSeam::Hook MessageBoxSeam::SetHook(Hook hook) { return std::exchange(CurrentHook(), std::move(hook)); }

@@ -9,6 +9,8 @@
 
 #include <QMessageBox>
 
+#include <functional>
+
 // A box with the given caption and 8-bit text, no icon and an OK button.
 // (AskYesNo below is the one box with two buttons.)
 void ShowMessageBox(const AnsiString& text, const AnsiString& caption);
@@ -19,3 +21,15 @@ void ShowMessageBoxWide(const QString& text, const QString& caption, QMessageBox
 // A question in the same kind of box, with Yes and No buttons, No the
 // default; true when the user answers Yes. Closing the box answers No.
 bool AskYesNo(const AnsiString& text, const AnsiString& caption);
+
+// The seam through which tests answer boxes instead of watching the screen
+// for them. A hook, when set, is called with each box as soon as the box
+// shows, from inside the box's own event loop; it answers by clicking one of
+// the box's buttons (or leaves it open for the user). The started program
+// never sets one.
+namespace MessageBoxSeam {
+using Hook = std::function<void(QMessageBox& box)>;
+// Installs the hook for the boxes that open from now on and returns the one
+// it replaces, which the caller puts back when done.
+Hook SetHook(Hook hook);
+} // namespace MessageBoxSeam

@@ -26,6 +26,7 @@ TModelDecoding DecodeModelText(const AnsiString& text, TModelInfo& model)
     if (length < 4)
         return result;
     if (!OneOf(at(4), "EGJTU"))
+        // "Safty" on purpose: the units' own message, which files and units depend on.
         return Refused("Safty Regulation is not in the list!!");
     model.SafetyRegulation = at(4);
 
@@ -79,6 +80,7 @@ TModelDecoding DecodeModelText(const AnsiString& text, TModelInfo& model)
 
     if (length >= kModelNameTooLong) {
         result.Accepted = false;
+        // "limiation" on purpose: the units' own message, which files and units depend on.
         result.Message = "Model name string is over the limiation!!";
     }
     return result;

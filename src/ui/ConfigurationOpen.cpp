@@ -103,7 +103,7 @@ void TForm1::ApplyConfigValues(const TConfigValues& v)
 
     SetChoice(CheckBox_DHCP_Client, ComboBox_DHCPClient, v.DhcpClient);
     const auto octets = OctetEdits();
-    const bool staticAddress = v.DhcpClient.Ticked && v.DhcpClient.Index == kDhcpOff;
+    const bool staticAddress = HasStaticAddress(v);
     for (size_t i = 0; i < 4; ++i) {
         octets[i]->SetText(staticAddress ? v.IpAddress[i] : QString());
         octets[i + 4]->SetText(staticAddress ? v.NetMask[i] : QString());

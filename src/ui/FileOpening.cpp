@@ -1,12 +1,13 @@
 #include "ui/FileOpening.h"
 
 #include "config/ConfigFileName.h"
+#include "forms/FileDialog.h"
 #include "ui/TForm1.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QShortcut>
 
@@ -60,9 +61,9 @@ private:
 void ChooseFileToOpen(TForm1& form)
 {
     const QString start = QFileInfo(form.SavePath()).absolutePath();
-    const QString file = QFileDialog::getOpenFileName(&form, QStringLiteral("Open Configuration File"), start,
-                                                      QStringLiteral("Configuration files (") + kConfigFileName
-                                                          + QStringLiteral(" *.cfg);;All files (*)"));
+    const QString file = AskFileToOpen(&form, QStringLiteral("Open Configuration File"), start,
+                                       QStringLiteral("Configuration files (") + kConfigFileName
+                                           + QStringLiteral(" *.cfg);;All files (*)"));
     if (!file.isEmpty())
         form.OpenConfigurationFile(file);
 }
@@ -72,9 +73,9 @@ void ChooseFileToSaveAs(TForm1& form)
     if (form.Step() != wpFinish)
         return;
     const QString start = QFileInfo(form.SavePath()).absoluteFilePath();
-    const QString file = QFileDialog::getSaveFileName(&form, QStringLiteral("Save Configuration File As"), start,
-                                                      QStringLiteral("Configuration files (") + kConfigFileName
-                                                          + QStringLiteral(" *.cfg);;All files (*)"));
+    const QString file = AskFileToSave(&form, QStringLiteral("Save Configuration File As"), start,
+                                       QStringLiteral("Configuration files (") + kConfigFileName
+                                           + QStringLiteral(" *.cfg);;All files (*)"));
     if (!file.isEmpty())
         form.SaveConfigurationAs(file);
 }

@@ -219,7 +219,6 @@ void BuildWizardLayout(TWizardControls& c, TForm& window)
 {
     window.setObjectName(QStringLiteral("Form1"));
     window.setFont(TahomaFont(kWindowFontHeight));
-    window.SetCaption(QStringLiteral("Tavik DC Stelvor Configuration Wizard"));
     window.SetClientSize(509, 557);
 
     // Created in tab order: the page control and everything on its pages

@@ -18,13 +18,13 @@ namespace {
 
 void Choose(TCheckBox* check, TComboBox* combo, int index)
 {
-    User::click(check);
-    User::pick(combo, index);
+    QVERIFY(User::click(check));
+    QVERIFY(User::pick(combo, index));
 }
 
 void Fill(TCheckBox* check, TEdit* edit, const QString& text)
 {
-    User::click(check);
+    QVERIFY(User::click(check));
     User::type(edit, text);
 }
 
@@ -58,23 +58,23 @@ void TestEndToEnd::technicianRun_data()
     QTest::addColumn<Script>("script");
 
     QTest::newRow("network_a") << Script([](TForm1& f) {
-        Wizard::Start(f, "QVXE25C5AAF");
+        QVERIFY(Wizard::Start(f, "QVXE25C5AAF"));
         Choose(f.CheckBox_Authentication_Mode, f.ComboBox_AuthenticationMode, 2);
         Choose(f.CheckBox_Max_Charging_Power, f.ComboBox_MaxChargingPower, 5);
         Choose(f.CheckBox_Max_Charging_Duration, f.ComboBox_MaxChargingDuration, 0);
         Choose(f.CheckBox_Max_Charging_SOC, f.ComboBox_MaxChargingSOC, 1);
         Choose(f.CheckBox_Time_Zone, f.ComboBox_TimeZone, 3);
         Choose(f.CheckBox_Default_Language, f.ComboBox_DefaultLanguage, 0);
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
         ExpectPage(f, wpEthernet);
         Choose(f.CheckBox_DHCP_Client, f.ComboBox_DHCPClient, 1);
         Octets(f.OctetEdits(), 0, {"192", "168", "1", "10"});
         Octets(f.OctetEdits(), 4, {"255", "255", "255", "0"});
         Octets(f.OctetEdits(), 8, {"192", "168", "1", "1"});
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
         ExpectPage(f, wp3G);
         Fill(f.CheckBox_APN, f.Edit_APN, "internet");
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
         ExpectPage(f, wpWifi);
         Fill(f.CheckBox_SSID, f.Edit_SSID, "Depot Net");
         Fill(f.CheckBox_Password, f.Edit_Password, "p%ss w0rd");
@@ -84,102 +84,102 @@ void TestEndToEnd::technicianRun_data()
         User::type(f.Edit_Identity, "tech");
         User::type(f.Edit_Phase1, "PEAP");
         User::type(f.Edit_Phase2, "MSCHAPV2");
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
         ExpectPage(f, wpOcpp);
         Choose(f.CheckBox_Back_Office, f.ComboBox_BackOffice, 1);
         Choose(f.CheckBox_Local_List_Support, f.ComboBox_LocalListSupport, 1);
         Choose(f.CheckBox_Offline_Policy, f.ComboBox_OfflinePolicy, 3);
         Fill(f.CheckBox_Charge_Box_ID, f.Edit_ChargeBoxID, "CB-0042");
         Fill(f.CheckBox_Server_URL, f.Edit_ServerURL, "ws://csms.example.com:8080/ocpp");
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
     });
 
     QTest::newRow("network_e") << Script([](TForm1& f) {
-        Wizard::Start(f, "qvxg25d3bem");
+        QVERIFY(Wizard::Start(f, "qvxg25d3bem"));
         Choose(f.CheckBox_Authentication_Mode, f.ComboBox_AuthenticationMode, 0);
         Choose(f.CheckBox_Max_Charging_Power, f.ComboBox_MaxChargingPower, 15);
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
         ExpectPage(f, wpEthernet);
         Choose(f.CheckBox_DHCP_Client, f.ComboBox_DHCPClient, 0);
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
         ExpectPage(f, wpOcpp);
         Choose(f.CheckBox_Back_Office, f.ComboBox_BackOffice, 0);
         Fill(f.CheckBox_Charge_Box_ID, f.Edit_ChargeBoxID, "A1");
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
     });
 
     QTest::newRow("network_u") << Script([](TForm1& f) {
-        Wizard::Start(f, "QVXJ25E7CUNBC ");
+        QVERIFY(Wizard::Start(f, "QVXJ25E7CUNBC "));
         Choose(f.CheckBox_Max_Charging_Duration, f.ComboBox_MaxChargingDuration, 255);
         Choose(f.CheckBox_Max_Charging_SOC, f.ComboBox_MaxChargingSOC, 0);
         Choose(f.CheckBox_Time_Zone, f.ComboBox_TimeZone, 14);
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
         ExpectPage(f, wpEthernet);
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
         ExpectPage(f, wp3G);
         Fill(f.CheckBox_APN, f.Edit_APN, "m2m.operator");
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
         ExpectPage(f, wpOcpp);
         Choose(f.CheckBox_Local_List_Support, f.ComboBox_LocalListSupport, 0);
         Choose(f.CheckBox_Offline_Policy, f.ComboBox_OfflinePolicy, 0);
         Fill(f.CheckBox_Server_URL, f.Edit_ServerURL, "https://cs.example.org/%s?x=1");
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
     });
 
     QTest::newRow("network_w") << Script([](TForm1& f) {
-        Wizard::Start(f, "QVXT25G4DWF");
+        QVERIFY(Wizard::Start(f, "QVXT25G4DWF"));
         Choose(f.CheckBox_Authentication_Mode, f.ComboBox_AuthenticationMode, 1);
         Choose(f.CheckBox_Max_Charging_SOC, f.ComboBox_MaxChargingSOC, 2);
         Choose(f.CheckBox_Time_Zone, f.ComboBox_TimeZone, 23);
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
         ExpectPage(f, wpEthernet);
         Choose(f.CheckBox_DHCP_Client, f.ComboBox_DHCPClient, 1);
         Octets(f.OctetEdits(), 0, {"10", "0", "007", "1"});
         Octets(f.OctetEdits(), 4, {"255", "0", "0", "0"});
         Octets(f.OctetEdits(), 8, {"10", "0", "0", "254"});
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
         ExpectPage(f, wpWifi);
         Fill(f.CheckBox_SSID, f.Edit_SSID, QString::fromUtf8("Caf\u00e9-\u00c4"));
         Fill(f.CheckBox_Password, f.Edit_Password, "secret");
         Choose(f.CheckBox_Authentication, f.ComboBox_Authentication, 0);
         Choose(f.CheckBox_Protocol, f.ComboBox_Protocol, 3);
         Choose(f.CheckBox_Encryption, f.ComboBox_Encryption, 1);
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
         ExpectPage(f, wpOcpp);
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
     });
 
     QTest::newRow("network_n") << Script([](TForm1& f) {
-        Wizard::Start(f, "QVXU25J6ENF");
+        QVERIFY(Wizard::Start(f, "QVXU25J6ENF"));
         Choose(f.CheckBox_Default_Language, f.ComboBox_DefaultLanguage, 0);
         Choose(f.CheckBox_Max_Charging_Power, f.ComboBox_MaxChargingPower, 0);
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
     });
 
     QTest::newRow("factory_default_on") << Script([](TForm1& f) {
-        Wizard::Start(f, "QVXE25C5AAF");
+        QVERIFY(Wizard::Start(f, "QVXE25C5AAF"));
         Choose(f.CheckBox_Authentication_Mode, f.ComboBox_AuthenticationMode, 2);
-        User::pick(f.ComboBox_FactoryDefault, 1);
-        Wizard::Next(f);
+        QVERIFY(User::pick(f.ComboBox_FactoryDefault, 1));
+        QVERIFY(Wizard::Next(f));
     });
 
     // A setting ticked on a page of an earlier unit's route is still written.
     QTest::newRow("off_route_setting_kept") << Script([](TForm1& f) {
-        Wizard::Start(f, "QVXE25C5AAF");
-        Wizard::Next(f);
-        Wizard::Next(f);
+        QVERIFY(Wizard::Start(f, "QVXE25C5AAF"));
+        QVERIFY(Wizard::Next(f));
+        QVERIFY(Wizard::Next(f));
         ExpectPage(f, wp3G);
         Fill(f.CheckBox_APN, f.Edit_APN, "apn1");
-        Wizard::Back(f);
-        Wizard::Back(f);
+        QVERIFY(Wizard::Back(f));
+        QVERIFY(Wizard::Back(f));
         QTest::keyClick(f.Edit_ModelName, Qt::Key_Backspace);
         QTest::keyClick(f.Edit_ModelName, Qt::Key_Backspace);
         User::type(f.Edit_ModelName, "EF");
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
         ExpectPage(f, wpEthernet);
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
         ExpectPage(f, wpOcpp);
-        Wizard::Next(f);
+        QVERIFY(Wizard::Next(f));
     });
 }
 
@@ -197,10 +197,10 @@ void TestEndToEnd::technicianRun()
     QCOMPARE(boxes.boxes(), QList<SeenMessageBox> {});
     QCOMPARE(form.Step(), int(wpFinish));
 
-    User::click(form.Save_btn);
+    QVERIFY(User::click(form.Save_btn));
     QCOMPARE(boxes.boxes(),
              (QList<SeenMessageBox> {{"Information", "Save configuration file success!!", QMessageBox::NoIcon}}));
-    User::click(form.Next_btn); // Done
+    QVERIFY(User::click(form.Next_btn)); // Done
     QVERIFY(!form.isVisible());
 
     QFile saved(dir.filePath("TavikEVSEConfig"));

@@ -88,7 +88,7 @@ void TestKeyboardOnly::fromEmptyWindowToSavedFile()
     auto restore = qScopeGuard([&] { QDir::setCurrent(previousDir); });
 
     TForm1 form;
-    User::showWindow(&form);
+    QVERIFY(User::showWindow(&form));
     MessageBoxWatcher boxes;
     boxes.answerKey = Qt::Key_Space;
 

@@ -36,6 +36,10 @@ def parse_arguments():
     parser.add_argument("--answer-for", action="append", default=[], metavar="IDENTITY=ANSWER",
                         help="this identity's answer instead of --answer")
     parser.add_argument("--delay", type=float, default=0, help="seconds before each answer")
+    parser.add_argument("--together", type=int, default=0, metavar="N",
+                        help="hold the answers until N BootNotifications await them (fewer for the last of "
+                             "--total), then send them together: the clock plays no part")
+    parser.add_argument("--total", type=int, default=0, help="how many BootNotifications --together expects")
     parser.add_argument("--delay-for", action="append", default=[], metavar="IDENTITY=SECONDS",
                         help="this identity's delay instead of --delay")
     parser.add_argument("--path", default="/ocpp/", help="the endpoint prefix; any other path gets 404")
@@ -58,6 +62,8 @@ class Recorder:
         self.connections = []
         self.waiting = 0
         self.peak_waiting = 0
+        self.answered = 0
+        self.held = []
         self.write()
 
     def write(self):
@@ -138,7 +144,22 @@ async def main():
     async def answer(websocket, message, identity):
         kind = answer_for.get(identity, options.answer)
         delay = delay_for.get(identity, options.delay)
-        if delay > 0:
+        if options.together > 0:
+            recorder.waiting += 1
+            recorder.peak_waiting = max(recorder.peak_waiting, recorder.waiting)
+            recorder.write()
+            turn = asyncio.get_running_loop().create_future()
+            recorder.held.append(turn)
+            if len(recorder.held) >= min(options.together, options.total - recorder.answered):
+                for held in recorder.held:
+                    held.set_result(None)
+                recorder.answered += len(recorder.held)
+                recorder.held = []
+            try:
+                await turn
+            finally:
+                recorder.waiting -= 1
+        elif delay > 0:
             recorder.waiting += 1
             recorder.peak_waiting = max(recorder.peak_waiting, recorder.waiting)
             recorder.write()

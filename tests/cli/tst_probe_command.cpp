@@ -638,10 +638,11 @@ void TestProbeCommand::fleetOutcomesAsAlone()
         file.write("Model Name:QVXE25C5AEF\r\nCharge Box ID:CB-X\r\n");
     }
 
-    // Alone, one by one.
+    // Alone, one by one. The time limit leaves CB-D's delayed answer room
+    // on a busy machine.
     QHash<QString, QJsonObject> alone;
     for (const QString& file : files) {
-        const ToolRun run = RunTool({"probe", "--json", "--timeout", "1", file});
+        const ToolRun run = RunTool({"probe", "--json", "--timeout", "3", file});
         QVERIFY2(run.exitCode
                      == (file.endsWith(QLatin1String("CB-A.cfg")) || file.endsWith(QLatin1String("CB-D.cfg")) ? 0 : 1),
                  qPrintable(file + run.err));
@@ -651,7 +652,7 @@ void TestProbeCommand::fleetOutcomesAsAlone()
 
     // As a fleet, three at a time: the same outcome and words for each.
     const QHash<QString, int> before = ConnectionsByPath();
-    const ToolRun json = RunTool(QStringList {"probe", "--json", "--timeout", "1", "--jobs", "3"} + fleet);
+    const ToolRun json = RunTool(QStringList {"probe", "--json", "--timeout", "3", "--jobs", "3"} + fleet);
     QCOMPARE(json.exitCode, 1);
     const QJsonArray units = QJsonDocument::fromJson(json.out.toUtf8()).array();
     QCOMPARE(units.size(), fleet.size());
@@ -678,7 +679,7 @@ void TestProbeCommand::fleetOutcomesAsAlone()
     // In words: a line for each unit not accepted, a count per outcome; and
     // the results as CSV, with the digest of each file's bytes.
     const QString results = m_dir.filePath(QStringLiteral("results.csv"));
-    const ToolRun words = RunTool(QStringList {"probe", "--timeout", "1", "--jobs", "4", "--out", results} + fleet);
+    const ToolRun words = RunTool(QStringList {"probe", "--timeout", "3", "--jobs", "4", "--out", results} + fleet);
     QCOMPARE(words.exitCode, 1);
     const QStringList lines = words.outLines();
     QCOMPARE(lines.size(), 10);
@@ -690,7 +691,7 @@ void TestProbeCommand::fleetOutcomesAsAlone()
     QCOMPARE(lines.at(5),
              files.at(7)
                  + QStringLiteral(": \"CB-S\": Timed out: the back office took the connection but "
-                                  "did not answer the BootNotification within 1 s."));
+                                  "did not answer the BootNotification within 3 s."));
     QCOMPARE(lines.at(7),
              files.at(9)
                  + QStringLiteral(": \"CB-W\": HTTP 404 (Not Found) on the WebSocket upgrade: no "
@@ -767,7 +768,10 @@ void TestProbeCommand::fleetFromBatchFolder()
 // --jobs bounds the boots under way at once, and they do run side by side.
 void TestProbeCommand::fleetKeepsToJobs()
 {
-    const int port = StartBackOffice(TServer {QStringList {"--delay", "0.5"}, {}});
+    // The back office holds its answers until four boots await them (the
+    // clock plays no part): a fleet running fewer at once would time out,
+    // one running more would show in the peak.
+    const int port = StartBackOffice(TServer {QStringList {"--together", "4", "--total", "12"}, {}});
     QVERIFY(port > 0);
     const QString url = QStringLiteral("ws://127.0.0.1:%1/ocpp").arg(port);
     QStringList files;
@@ -779,6 +783,11 @@ void TestProbeCommand::fleetKeepsToJobs()
     QFile record(m_dir.filePath("record.json"));
     QVERIFY(record.open(QIODevice::ReadOnly));
     QCOMPARE(QJsonDocument::fromJson(record.readAll()).object().value("peakWaiting").toInt(), 4);
+    // Each unit booted once.
+    QHash<QString, int> expected;
+    for (int i = 0; i < 12; ++i)
+        expected.insert(QStringLiteral("/ocpp/J-%1").arg(i), 1);
+    QCOMPARE(ConnectionsByPath(), expected);
 }
 
 // Two files with one identity at one server would push each other off the

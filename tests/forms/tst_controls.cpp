@@ -67,7 +67,7 @@ struct Window {
 void TestControls::editChangesOnEveryNewText()
 {
     Window w;
-    User::showWindow(&w.form);
+    QVERIFY(User::showWindow(&w.form));
     w.edit->SetText("10");
     w.edit->SetText("10");
     QCOMPARE(w.events, QStringList({"edit:10"}));
@@ -87,12 +87,12 @@ void TestControls::editChangesOnEveryNewText()
 void TestControls::comboChangesOnUserPickOnly()
 {
     Window w;
-    User::showWindow(&w.form);
+    QVERIFY(User::showWindow(&w.form));
     w.combo->SetItemIndex(2);
     QCOMPARE(w.combo->Text(), QString("Auto"));
     QVERIFY(w.events.isEmpty());
 
-    User::pick(w.combo, 1);
+    QVERIFY(User::pick(w.combo, 1));
     QCOMPARE(w.events, QStringList({"combo:1:Off"}));
 
     w.events.clear();
@@ -112,7 +112,7 @@ void TestControls::comboChangesOnUserPickOnly()
 void TestControls::comboTypedTextChoosesExactMatchOrNone()
 {
     Window w;
-    User::showWindow(&w.form);
+    QVERIFY(User::showWindow(&w.form));
     w.combo->SetItemIndex(0);
     w.combo->setFocus();
     QTest::keyClick(w.combo, Qt::Key_End);
@@ -167,7 +167,7 @@ void TestControls::comboListLooksAsEditableDropDownsDo()
     reference.setEditable(true);
     reference.addItems({"On", "Off", "Auto"});
     reference.setGeometry(w.combo->geometry().translated(0, 100));
-    User::showWindow(&w.form);
+    QVERIFY(User::showWindow(&w.form));
     QVERIFY(w.combo->isEditable());
     QCOMPARE(w.combo->completer(), nullptr);
 
@@ -190,8 +190,8 @@ void TestControls::comboListLooksAsEditableDropDownsDo()
 void TestControls::checkBoxClickOnEveryStateChange()
 {
     Window w;
-    User::showWindow(&w.form);
-    User::click(w.check);
+    QVERIFY(User::showWindow(&w.form));
+    QVERIFY(User::click(w.check));
     QCOMPARE(w.events, QStringList({"check:1"}));
     QVERIFY(w.check->Checked());
 
@@ -206,10 +206,10 @@ void TestControls::checkBoxClickOnEveryStateChange()
 void TestControls::buttonClickWhenPressed()
 {
     Window w;
-    User::showWindow(&w.form);
+    QVERIFY(User::showWindow(&w.form));
     w.button->SetCaption("Done");
     QVERIFY(w.events.isEmpty());
-    User::click(w.button);
+    QVERIFY(User::click(w.button));
     QCOMPARE(w.events, QStringList({"button"}));
     QCOMPARE(w.button->Caption(), QString("Done"));
 }
@@ -245,7 +245,7 @@ void TestControls::keyOnFocusedControl()
     QFETCH(QStringList, events);
 
     Window w;
-    User::showWindow(&w.form);
+    QVERIFY(User::showWindow(&w.form));
     QWidget* target = focus == "button" ? static_cast<QWidget*>(w.button)
         : focus == "edit"               ? static_cast<QWidget*>(w.edit)
         : focus == "check"              ? static_cast<QWidget*>(w.check)
@@ -349,7 +349,7 @@ void TestControls::editAccepts()
     w.edit->SetMaxLength(maxLength);
     w.edit->SetUpperCase(upperCase);
     w.edit->SetNumbersOnly(digitsOnly);
-    User::showWindow(&w.form);
+    QVERIFY(User::showWindow(&w.form));
     w.edit->setFocus();
     if (paste) {
         QGuiApplication::clipboard()->setText(input);
@@ -364,7 +364,7 @@ void TestControls::editMasked()
 {
     Window w;
     w.edit->SetMasked(true);
-    User::showWindow(&w.form);
+    QVERIFY(User::showWindow(&w.form));
     w.edit->setFocus();
     User::type(w.edit, "secret");
     QCOMPARE(w.edit->Text(), QString("secret"));
@@ -410,7 +410,7 @@ struct Pages {
 void TestControls::pageControlShowsOnlyVisibleTabs()
 {
     Pages p;
-    User::showWindow(&p.form);
+    QVERIFY(User::showWindow(&p.form));
     QCOMPARE(p.shownPage(), 0);
 
     // Moving on as the wizard does: hide the shown page's tab, show the next.
@@ -431,7 +431,7 @@ void TestControls::pageControlShowsOnlyVisibleTabs()
 void TestControls::hiddenPageCannotBeActivated()
 {
     Pages p;
-    User::showWindow(&p.form);
+    QVERIFY(User::showWindow(&p.form));
     p.control->SetActivePageIndex(1);
     QCOMPARE(p.control->ActivePageIndex(), 0);
     QCOMPARE(p.shownPage(), 0);

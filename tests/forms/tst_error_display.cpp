@@ -120,7 +120,7 @@ void TestErrorDisplay::errorInHandlerIsShownAndProgramGoesOn()
     button->SetBounds(10, 10, 100, 30);
     auto* edit = new TEdit(&form);
     edit->SetBounds(10, 50, 100, 24);
-    User::showWindow(&form);
+    QVERIFY(User::showWindow(&form));
 
     QStringList log;
     bool thrown = false;
@@ -136,7 +136,7 @@ void TestErrorDisplay::errorInHandlerIsShownAndProgramGoesOn()
 
     const QList<SeenMessageBox> errorBox = {{"tst_error_display", text, QMessageBox::Critical}};
     MessageBoxWatcher watcher;
-    User::click(button);
+    QVERIFY(User::click(button));
     QCOMPARE(watcher.boxes(), errorBox);
     QCOMPARE(log, QStringList({"click"}));
     QVERIFY(form.isVisible());
@@ -144,7 +144,7 @@ void TestErrorDisplay::errorInHandlerIsShownAndProgramGoesOn()
     // The program goes on: later events run as usual.
     edit->setFocus();
     User::type(edit, "7");
-    User::click(button);
+    QVERIFY(User::click(button));
     QCOMPARE(log, QStringList({"click", "change:7", "click", "after"}));
     QCOMPARE(watcher.boxes(), errorBox);
 }

@@ -43,36 +43,39 @@ void clickThroughWindow(QWidget* widget)
                       widget->mapTo(widget->window(), widget->rect().center()));
 }
 
-// Answers the box with the given caption once it opens, noting which boxes
-// were open at that moment.
-class AnswerBox : public QObject {
+// While it lives, answers the box with the given caption as soon as it
+// shows (through the form layer's seam), noting which boxes were open then.
+class AnswerBox {
 public:
     AnswerBox(QString title, QStringList& log)
         : FTitle(std::move(title))
         , FLog(log)
+        , FPrevious(MessageBoxSeam::SetHook([this](QMessageBox& box) { Answer(box); }))
     {
-        connect(&FTimer, &QTimer::timeout, this, [this] {
-            const QList<QMessageBox*> open = MessageBoxWatcher::openBoxes();
-            for (QMessageBox* box : open) {
-                if (box->windowTitle() != FTitle)
-                    continue;
-                QStringList titles;
-                for (QMessageBox* b : open)
-                    titles << b->windowTitle();
-                titles.sort();
-                FLog << "open: " + titles.join(',');
-                FTimer.stop();
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-                return;
-            }
-        });
-        FTimer.start(5);
     }
+    ~AnswerBox() { MessageBoxSeam::SetHook(std::move(FPrevious)); }
+    AnswerBox(const AnswerBox&) = delete;
+    AnswerBox& operator=(const AnswerBox&) = delete;
 
 private:
+    void Answer(QMessageBox& box)
+    {
+        if (box.windowTitle() != FTitle) {
+            if (FPrevious)
+                FPrevious(box);
+            return;
+        }
+        QStringList titles;
+        for (QMessageBox* b : MessageBoxWatcher::openBoxes())
+            titles << b->windowTitle();
+        titles.sort();
+        FLog << "open: " + titles.join(',');
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+    }
+
     QString FTitle;
     QStringList& FLog;
-    QTimer FTimer;
+    MessageBoxSeam::Hook FPrevious;
 };
 
 } // namespace
@@ -118,7 +121,7 @@ void TestMessageBox::windowStaysUsableWhileBoxIsOpen()
     auto* button = new TButton(&form);
     button->SetBounds(10, 10, 100, 30);
     button->SetCaption("Next");
-    User::showWindow(&form);
+    QVERIFY(User::showWindow(&form));
 
     QStringList log;
     button->OnClick = [&](TObject*) {

@@ -11,9 +11,9 @@ set -euo pipefail
 root="$1"
 closer="$2"
 fixture="$3"
-for tool in update-mime-database update-desktop-database xdg-mime mimetype man xvfb-run; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+# shellcheck source=missing_tools.sh
+. "${BASH_SOURCE[0]%/*}/missing_tools.sh"
+require_tools update-mime-database update-desktop-database xdg-mime mimetype man xvfb-run
 share="$root/usr/share"
 type="application/x-stelvor-config"
 

@@ -9,9 +9,9 @@ build="$1"
 x_window="$2"
 fixture="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-for tool in cpack dpkg-deb dpkg-shlibdeps xvfb-run; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+# shellcheck source=missing_tools.sh
+. "${BASH_SOURCE[0]%/*}/missing_tools.sh"
+require_tools cpack dpkg-deb dpkg-shlibdeps xvfb-run
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

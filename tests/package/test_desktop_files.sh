@@ -6,9 +6,9 @@
 set -euo pipefail
 dir="$1"
 tool="$2"
-for t in desktop-file-validate appstreamcli update-mime-database; do
-  command -v "$t" >/dev/null || { echo "SKIP: $t is not installed"; exit 77; }
-done
+# shellcheck source=missing_tools.sh
+. "${BASH_SOURCE[0]%/*}/missing_tools.sh"
+require_tools desktop-file-validate appstreamcli update-mime-database
 entry="$dir/stelvor-wizard.desktop"
 types="$dir/x-stelvor-config.xml"
 metainfo="$dir/com.tavik.stelvor_wizard.metainfo.xml"

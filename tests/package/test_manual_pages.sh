@@ -5,10 +5,11 @@
 set -euo pipefail
 dir="$1"
 tool="$2"
-command -v man >/dev/null || { echo "SKIP: man is not installed"; exit 77; }
+# shellcheck source=missing_tools.sh
+. "${BASH_SOURCE[0]%/*}/missing_tools.sh"
+require_tools man
 if [ ! -f "$dir/stelvor-config.1" ] && ! command -v help2man >/dev/null; then
-  echo "SKIP: help2man is not installed, so the build made no manual pages"
-  exit 77
+  missing "help2man is not installed, so the build made no manual pages"
 fi
 fail() { echo "FAIL: $*"; exit 1; }
 

@@ -15,17 +15,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 python=/usr/bin/python3
 launcher=/usr/libexec/at-spi-bus-launcher
 
-missing() {
-  if [ "${WIZARD_REQUIRE_TOOLS:-0}" = 1 ]; then
-    echo "FAIL: $1"
-    exit 1
-  fi
-  echo "SKIP: $1"
-  exit 77
-}
-for tool in xvfb-run dbus-run-session; do
-  command -v "$tool" >/dev/null || missing "$tool is not installed"
-done
+# shellcheck source=missing_tools.sh
+. "${BASH_SOURCE[0]%/*}/missing_tools.sh"
+require_tools xvfb-run dbus-run-session
 [ -x "$launcher" ] || missing "at-spi2-core is not installed"
 "$python" -c 'import pyatspi' 2>/dev/null || missing "python3-pyatspi is not installed"
 

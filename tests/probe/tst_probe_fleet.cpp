@@ -1,28 +1,36 @@
 // Many boots on one event loop against a back office in this process: each
-// request gets its own outcome in its own place, no more than the allowed
-// number are under way at once, and a slow back office holds up only its
-// own probe.
+// request gets its own outcome in its own place, each unit boots once, the
+// allowed number are under way at once and never more, and a slow back
+// office holds up only its own probe. The back office's answers follow the
+// fleet's progress, not the clock.
 
 #include "probe/ProbeFleet.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTimer>
+#include <QPointer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 #include <QtTest>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
-// Answers each BootNotification after a delay: identities ending in an odd
-// digit are rejected, "slow-" ones never answered.
+// Answers each BootNotification: identities ending in an odd digit are
+// rejected, "slow-" ones never answered. Nothing here waits on the clock:
+// the answers are held until as many boots wait as the fleet may have under
+// way at once (`Places`, fewer at the end of `Total`), then sent together. A
+// fleet that ran fewer at once would leave them waiting until its time
+// limit, and fail; one that ran more would show in PeakWaiting. Once every
+// other boot is answered, the slow ones' connections are closed.
 class TBackOffice : public QObject {
 public:
-    explicit TBackOffice(int delayMs)
-        : DelayMs(delayMs)
+    TBackOffice(int places, int total)
+        : Places(places)
+        , Total(total)
     {
         Server.setSupportedSubprotocols({QStringLiteral("ocpp1.6")});
         QObject::connect(&Server, &QWebSocketServer::newConnection, this, [this] { Accept(); });
@@ -34,11 +42,17 @@ public:
         return QStringLiteral("ws://127.0.0.1:%1/ocpp/%2").arg(Server.serverPort()).arg(identity);
     }
 
-    int Waiting = 0;
     int PeakWaiting = 0;
+    int Answered = 0;
     QStringList Booted;
 
 private:
+    struct THeld {
+        QPointer<QWebSocket> Socket;
+        QString Id;
+        bool Odd = false;
+    };
+
     void Accept()
     {
         while (QWebSocket* socket = Server.nextPendingConnection()) {
@@ -48,25 +62,43 @@ private:
             QObject::connect(socket, &QWebSocket::textMessageReceived, this,
                              [this, socket, identity](const QString& message) {
                                  Booted << identity;
-                                 if (identity.startsWith(QLatin1String("slow-")))
+                                 if (identity.startsWith(QLatin1String("slow-"))) {
+                                     Slow << socket;
                                      return;
-                                 PeakWaiting = std::max(PeakWaiting, ++Waiting);
+                                 }
                                  const QString id = QJsonDocument::fromJson(message.toUtf8()).array().at(1).toString();
-                                 const bool odd = identity.back().digitValue() % 2 == 1;
-                                 QTimer::singleShot(DelayMs, socket, [this, socket, id, odd] {
-                                     --Waiting;
-                                     const QJsonArray answer {3, id,
-                                                              QJsonObject {{"status", odd ? "Rejected" : "Accepted"},
-                                                                           {"currentTime", "2020-01-01T00:00:00Z"},
-                                                                           {"interval", 300}}};
-                                     socket->sendTextMessage(
-                                         QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)));
-                                 });
+                                 Held.append({socket, id, identity.back().digitValue() % 2 == 1});
+                                 PeakWaiting = std::max(PeakWaiting, int(Held.size()));
+                                 if (Held.size() >= std::min(Places, Total - Answered))
+                                     Release();
                              });
         }
     }
 
-    int DelayMs;
+    void Release()
+    {
+        for (const THeld& held : std::exchange(Held, {})) {
+            ++Answered;
+            if (!held.Socket)
+                continue;
+            const QJsonArray answer {3, held.Id,
+                                     QJsonObject {{"status", held.Odd ? "Rejected" : "Accepted"},
+                                                  {"currentTime", "2020-01-01T00:00:00Z"},
+                                                  {"interval", 300}}};
+            held.Socket->sendTextMessage(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+        }
+        if (Answered == Total) {
+            for (const QPointer<QWebSocket>& slow : std::exchange(Slow, {})) {
+                if (slow)
+                    slow->close();
+            }
+        }
+    }
+
+    int Places;
+    int Total;
+    QList<THeld> Held;
+    QList<QPointer<QWebSocket>> Slow;
     QWebSocketServer Server {QStringLiteral("test back office"), QWebSocketServer::NonSecureMode};
 };
 
@@ -82,7 +114,7 @@ private slots:
 
 void TestProbeFleet::eachInItsPlace()
 {
-    TBackOffice backOffice(100);
+    TBackOffice backOffice(3, 10);
     QVERIFY(backOffice.Listen());
     std::vector<TProbeRequest> requests;
     requests.reserve(10);
@@ -98,29 +130,35 @@ void TestProbeFleet::eachInItsPlace()
     QCOMPARE(int(results.size()), 10);
     for (int i = 0; i < 10; ++i)
         QCOMPARE(results[size_t(i)].Outcome, i % 2 == 1 ? TProbeOutcome::Rejected : TProbeOutcome::Accepted);
-    QCOMPARE(backOffice.Booted.size(), 10);
+    // Each unit booted once; three at once, never more.
+    QStringList booted = backOffice.Booted;
+    booted.sort();
+    QStringList expected;
+    for (int i = 0; i < 10; ++i)
+        expected << QStringLiteral("CB-%1").arg(i);
+    expected.sort();
+    QCOMPARE(booted, expected);
     QCOMPARE(backOffice.PeakWaiting, 3);
 }
 
 void TestProbeFleet::slowOneHoldsUpNobody()
 {
-    // One place only would make the others wait for the slow one's time
-    // limit; with two, the others pass it by.
-    TBackOffice backOffice(10);
+    // The back office answers the others one by one and closes the slow
+    // one's connection only once all of them have their answer: with one
+    // place the slow one would hold it until its (long) time limit and end
+    // timed out; with two, the others pass it by.
+    TBackOffice backOffice(1, 6);
     QVERIFY(backOffice.Listen());
     std::vector<TProbeRequest> requests;
-    requests.push_back({QUrl(backOffice.Url(QStringLiteral("slow-1"))), QStringLiteral("QVXE25C5AEF"), 1000, {}});
+    requests.push_back({QUrl(backOffice.Url(QStringLiteral("slow-1"))), QStringLiteral("QVXE25C5AEF"), 60000, {}});
     for (int i = 0; i < 6; ++i)
         requests.push_back(
-            {QUrl(backOffice.Url(QStringLiteral("CB-%1").arg(2 * i))), QStringLiteral("QVXE25C5AEF"), 1000, {}});
-    std::vector<QDateTime> times;
-    const std::vector<TProbeResult> results = RunProbeFleet(std::move(requests), 2, {}, &times);
-    QCOMPARE(results[0].Outcome, TProbeOutcome::TimedOut);
-    for (size_t i = 1; i < results.size(); ++i) {
+            {QUrl(backOffice.Url(QStringLiteral("CB-%1").arg(2 * i))), QStringLiteral("QVXE25C5AEF"), 60000, {}});
+    const std::vector<TProbeResult> results = RunProbeFleet(std::move(requests), 2);
+    QCOMPARE(results[0].Outcome, TProbeOutcome::Closed);
+    for (size_t i = 1; i < results.size(); ++i)
         QCOMPARE(results[i].Outcome, TProbeOutcome::Accepted);
-        // Done before the slow one gave up.
-        QVERIFY(times[i] < times[0]);
-    }
+    QCOMPARE(backOffice.Answered, 6);
 }
 
 void TestProbeFleet::nothingToProbe() { QVERIFY(RunProbeFleet({}, 16).empty()); }

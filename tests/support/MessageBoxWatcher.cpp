@@ -2,14 +2,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
+#include <utility>
+
 MessageBoxWatcher::MessageBoxWatcher()
+    : m_previousHook(MessageBoxSeam::SetHook([this](QMessageBox& box) { answerBox(box); }))
 {
-    connect(&m_timer, &QTimer::timeout, this, &MessageBoxWatcher::poll);
-    m_timer.start(5);
 }
+
+MessageBoxWatcher::~MessageBoxWatcher() { MessageBoxSeam::SetHook(std::move(m_previousHook)); }
 
 QStringList MessageBoxWatcher::texts() const
 {
@@ -29,41 +33,31 @@ QList<QMessageBox*> MessageBoxWatcher::openBoxes()
     return boxes;
 }
 
-void MessageBoxWatcher::poll()
+void MessageBoxWatcher::answerBox(QMessageBox& box)
 {
-    if (m_busy)
-        return;
-    const QList<QMessageBox*> open = openBoxes();
-    m_seenOrder.removeIf([&open](const QPointer<QMessageBox>& box) { return !box || !open.contains(box.data()); });
-    for (QMessageBox* box : open) {
-        if (m_seenOrder.contains(QPointer<QMessageBox>(box)))
-            continue;
-        m_seenOrder.append(box);
-        m_boxes.append({box->windowTitle(), box->text(), box->icon()});
-        if (whileOpen) {
-            m_busy = true;
-            whileOpen(box);
-            m_busy = false;
-        }
-    }
-    if (m_seenOrder.isEmpty())
+    m_boxes.append({box.windowTitle(), box.text(), box.icon()});
+    QPointer<QMessageBox> guard(&box);
+    if (whileOpen)
+        whileOpen(&box);
+    if (!guard || !box.isVisible())
         return;
 
-    // Answer the newest box: boxes close last-in, first-out.
-    QMessageBox* box = m_seenOrder.last();
-    if (!box->isVisible())
-        return;
     if (answerKey == Qt::Key_unknown) {
-        QAbstractButton* button = box->button(answer);
+        QAbstractButton* button = box.button(answer);
         if (!button)
-            button = box->button(QMessageBox::Ok);
+            button = box.button(QMessageBox::Ok);
         if (!button)
-            button = box->defaultButton();
+            button = box.defaultButton();
         if (button)
             QTest::mouseClick(button, Qt::LeftButton);
-        return;
+    } else if (QTest::qWaitFor([&guard] { return !guard || guard->focusWidget() != nullptr; }) && guard) {
+        // A keyboard user answers once the box has the focus.
+        QTest::keyClick(guard->focusWidget(), answerKey);
     }
-    // A keyboard user answers once the box has the focus.
-    if (QWidget* focus = box->focusWidget())
-        QTest::keyClick(focus, answerKey);
+    if (guard && guard->isVisible()) {
+        // A box the answer did not close fails the test rather than waiting
+        // for a user who is not there.
+        QTest::qFail("the message box stayed open after its answer", __FILE__, __LINE__);
+        guard->reject();
+    }
 }

@@ -1,12 +1,14 @@
 #pragma once
 // Answers the program's message boxes as a user would, and records them.
+// It answers through the form layer's seam (MessageBoxSeam): each box is
+// handed to it as soon as it shows, so no test waits for a box on a timer.
+
+#include "forms/MessageBox.h"
 
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 
@@ -22,6 +24,9 @@ public:
     // While the watcher lives, every message box that opens is recorded and
     // then closed by a click on its OK button.
     MessageBoxWatcher();
+    ~MessageBoxWatcher() override;
+    MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+    MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
 
     // Runs while a box is open, before it is answered (for example to use
     // the window while the box is still there).
@@ -43,12 +48,8 @@ public:
     static QList<QMessageBox*> openBoxes();
 
 private:
-    void poll();
+    void answerBox(QMessageBox& box);
 
-    QTimer m_timer;
-    // Boxes in the order they opened. Guarded pointers: a closed box is
-    // gone, and a new box may take its address.
-    QList<QPointer<QMessageBox>> m_seenOrder;
+    MessageBoxSeam::Hook m_previousHook;
     QList<SeenMessageBox> m_boxes;
-    bool m_busy = false;
 };

@@ -8,14 +8,18 @@
 
 namespace User {
 
-void click(QAbstractButton* button)
+bool click(QAbstractButton* button)
 {
-    QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName()));
+    if (!button->isVisible() || !button->isEnabled()) {
+        qWarning("%s cannot be clicked: hidden or disabled", qPrintable(button->objectName()));
+        return false;
+    }
     QPoint where = button->rect().center();
     // A check box reacts to its box and text; aim for the box.
     if (qobject_cast<QCheckBox*>(button))
         where = QPoint(8, button->height() / 2);
     QTest::mouseClick(button, Qt::LeftButton, {}, where);
+    return true;
 }
 
 void type(QWidget* widget, const QString& text)
@@ -37,24 +41,28 @@ void erase(QWidget* edit)
     QTest::keyClick(edit, Qt::Key_Delete);
 }
 
-void pick(QComboBox* combo, int index)
+bool pick(QComboBox* combo, int index)
 {
-    QVERIFY2(combo->isVisible() && combo->isEnabled(), qPrintable(combo->objectName()));
+    if (!combo->isVisible() || !combo->isEnabled()) {
+        qWarning("%s cannot be picked from: hidden or disabled", qPrintable(combo->objectName()));
+        return false;
+    }
     combo->showPopup();
     QAbstractItemView* view = combo->view();
-    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    if (!QTest::qWaitForWindowExposed(view->window()))
+        return false;
     const QModelIndex item = view->model()->index(index, combo->modelColumn(), view->rootIndex());
     view->scrollTo(item);
     const QPoint where = view->visualRect(item).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, where);
-    QTRY_VERIFY(!view->window()->isVisible());
+    return QTest::qWaitFor([view] { return !view->window()->isVisible(); });
 }
 
-void showWindow(QWidget* window)
+bool showWindow(QWidget* window)
 {
     window->show();
     QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    return QTest::qWaitForWindowActive(window);
 }
 
 } // namespace User

@@ -12,17 +12,19 @@ namespace Wizard {
 inline QString ModelName(char network) { return QStringLiteral("QVXE25C5A%1F").arg(QLatin1Char(network)); }
 
 // Shows the window, types the model name and picks the factory default
-// ("Off" is item 0, "On" item 1), as a user does on the System page.
-inline void Start(TForm1& form, const QString& model, int factoryDefault = 0)
+// ("Off" is item 0, "On" item 1), as a user does on the System page; false
+// when a step could not be done.
+[[nodiscard]] inline bool Start(TForm1& form, const QString& model, int factoryDefault = 0)
 {
-    User::showWindow(&form);
+    if (!User::showWindow(&form))
+        return false;
     User::type(form.Edit_ModelName, model);
-    if (factoryDefault >= 0)
-        User::pick(form.ComboBox_FactoryDefault, factoryDefault);
+    return factoryDefault < 0 || User::pick(form.ComboBox_FactoryDefault, factoryDefault);
 }
 
-inline void Next(TForm1& form) { User::click(form.Next_btn); }
-inline void Back(TForm1& form) { User::click(form.Back_btn); }
+// Next and Back, clicked; false when the button cannot be clicked.
+[[nodiscard]] inline bool Next(TForm1& form) { return User::click(form.Next_btn); }
+[[nodiscard]] inline bool Back(TForm1& form) { return User::click(form.Back_btn); }
 
 // Types "10" into the address edits from `from` up to `to` (four to an
 // address, in the order of the Ethernet page's rows).

@@ -71,16 +71,16 @@ void TestAccessibility::everyReachableControlHasAName()
     QFETCH(int, page);
     TForm1 form;
     MessageBoxWatcher boxes;
-    Wizard::Start(form, Wizard::ModelName('A'));
+    QVERIFY(Wizard::Start(form, Wizard::ModelName('A')));
     // Everything shown and enabled: every setting ticked, both groups open.
     for (const TSettingRow& row : form.Settings()) {
         form.ShowWizardPage(row.Page);
-        User::click(row.Check);
+        QVERIFY(User::click(row.Check));
     }
     form.ShowWizardPage(wpEthernet);
-    User::pick(form.ComboBox_DHCPClient, 1);
+    QVERIFY(User::pick(form.ComboBox_DHCPClient, 1));
     form.ShowWizardPage(wpWifi);
-    User::pick(form.ComboBox_Authentication, 1);
+    QVERIFY(User::pick(form.ComboBox_Authentication, 1));
     form.ShowWizardPage(page);
 
     QList<QPair<QString, QString>> focusable;
@@ -135,7 +135,7 @@ void TestAccessibility::namesFollowCaptionsAndLabels()
 void TestAccessibility::messageBoxReadsAsAlert()
 {
     TForm1 form;
-    User::showWindow(&form);
+    QVERIFY(User::showWindow(&form));
     MessageBoxWatcher boxes;
     QAccessible::Role role = QAccessible::NoRole;
     QStringList spoken;
@@ -144,7 +144,7 @@ void TestAccessibility::messageBoxReadsAsAlert()
         role = iface->role();
         spoken = SpokenTexts(iface);
     };
-    Wizard::Next(form);
+    QVERIFY(Wizard::Next(form));
     QCOMPARE(boxes.texts(), QStringList {"Please fill the Model Name field !!"});
     QCOMPARE(role, QAccessible::AlertMessage);
     QVERIFY(spoken.contains("Warning"));
@@ -154,7 +154,7 @@ void TestAccessibility::messageBoxReadsAsAlert()
 void TestAccessibility::windowReadsAsWindowNamedByCaption()
 {
     TForm1 form;
-    User::showWindow(&form);
+    QVERIFY(User::showWindow(&form));
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&form);
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::Window);

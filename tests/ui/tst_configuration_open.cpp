@@ -3,21 +3,19 @@
 // back to the same bytes; a file with problems leaves the window as it was.
 
 #include "config/ConfigFields.h"
+#include "forms/FileDialog.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/WizardDriver.h"
 
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -40,74 +38,67 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// Presses the key that opens a file dialog and, once the dialog shows,
-// lets `answer` work it as a user would.
-void WithFileDialog(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers,
-                    const std::function<void(QFileDialog*, QLineEdit*, QDialogButtonBox*)>& answer)
+// What the window asks its file dialogs for: a configuration file, starting
+// where Save writes.
+FileDialogSeam::Request Asked(FileDialogSeam::Request::Kind kind, const QString& start)
 {
-    bool answered = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || answered)
-            return;
-        answered = true;
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        auto* buttons = dialog->findChild<QDialogButtonBox*>();
-        QVERIFY(name && buttons);
-        answer(dialog, name, buttons);
-    });
-    poll.start(10);
+    const QString filter = QStringLiteral("Configuration files (TavikEVSEConfig *.cfg);;All files (*)");
+    return kind == FileDialogSeam::Request::Open
+        ? FileDialogSeam::Request {kind, QStringLiteral("Open Configuration File"), start, filter}
+        : FileDialogSeam::Request {kind, QStringLiteral("Save Configuration File As"), start, filter};
+}
+
+// Presses the key with the file dialog's answer queued; returns what the
+// dialogs were asked for (the test compares it), and leaves no answer queued.
+[[nodiscard]] QList<FileDialogSeam::Request> PressWithAnswer(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                                                             const QString& answer)
+{
+    FileDialogSeam::TakeRequests();
+    FileDialogSeam::QueueAnswer(answer);
     QTest::keyClick(&form, key, modifiers);
-    QVERIFY(answered);
+    QList<FileDialogSeam::Request> asked = FileDialogSeam::TakeRequests();
+    if (FileDialogSeam::PendingAnswers() != 0)
+        FileDialogSeam::Reset();
+    return asked;
 }
 
-// Ctrl+O, then the path typed as the dialog's file name, and Open.
-void OpenWithCtrlO(TForm1& form, const QString& path)
+// Ctrl+O, the dialog answering with the path, as a user picks the file.
+[[nodiscard]] QList<FileDialogSeam::Request> OpenWithCtrlO(TForm1& form, const QString& path)
 {
-    WithFileDialog(form, Qt::Key_O, Qt::ControlModifier,
-                   [&](QFileDialog* dialog, QLineEdit* name, QDialogButtonBox* buttons) {
-                       // The file's folder, then its name typed, as a user picks it.
-                       dialog->setDirectory(QFileInfo(path).absolutePath());
-                       name->clear();
-                       QTest::keyClicks(name, QFileInfo(path).fileName());
-                       QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
-                   });
+    return PressWithAnswer(form, Qt::Key_O, Qt::ControlModifier, path);
 }
 
-// Ctrl+Shift+S, then the file picked in the dialog, and Save.
-void SaveAsWithCtrlShiftS(TForm1& form, const QString& path)
+// Ctrl+Shift+S, the dialog answering with the path.
+[[nodiscard]] QList<FileDialogSeam::Request> SaveAsWithCtrlShiftS(TForm1& form, const QString& path)
 {
-    WithFileDialog(form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier,
-                   [&](QFileDialog* dialog, QLineEdit*, QDialogButtonBox* buttons) {
-                       dialog->setDirectory(QFileInfo(path).absolutePath());
-                       dialog->selectFile(path);
-                       QTRY_VERIFY(buttons->button(QDialogButtonBox::Save)->isEnabled());
-                       QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
-                       QVERIFY(!dialog->isVisible());
-                   });
+    return PressWithAnswer(form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, path);
 }
 
-// A file from a file manager, dropped on the widget.
-void Drop(QWidget* target, const QString& path)
+// A file from a file manager, dropped on the widget; false when the widget
+// does not take the drag.
+[[nodiscard]] bool Drop(QWidget* target, const QString& path)
 {
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(path)});
     const QPoint where = target->rect().center();
     QDragEnterEvent enter(where, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
+    if (!enter.isAccepted())
+        return false;
     QDropEvent drop(QPointF(where), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
 }
 
-// Next until the Finish page, then Save.
-void WalkToFinishAndSave(TForm1& form)
+// Next until the Finish page, then Save; false when a step fails or the
+// Finish page is not reached.
+[[nodiscard]] bool WalkToFinishAndSave(TForm1& form)
 {
-    for (int i = 0; i < 6 && form.Step() != wpFinish; ++i)
-        Wizard::Next(form);
-    QCOMPARE(form.Step(), int(wpFinish));
-    User::click(form.Save_btn);
+    for (int i = 0; i < 6 && form.Step() != wpFinish; ++i) {
+        if (!Wizard::Next(form))
+            return false;
+    }
+    return form.Step() == wpFinish && User::click(form.Save_btn);
 }
 
 // Everything a user can see or set in the window.
@@ -154,18 +145,25 @@ private slots:
     void readerTakesTheLengthsTheEditsTake();
 
 private:
-    QTemporaryDir m_dir;
+    // A folder of each test's own, gone after it.
+    std::optional<QTemporaryDir> m_dir;
     QString m_oldDir;
 };
 
 void TestConfigurationOpen::init()
 {
-    QVERIFY(m_dir.isValid());
+    FileDialogSeam::Reset();
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
     m_oldDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir.path()));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
 }
 
-void TestConfigurationOpen::cleanup() { QDir::setCurrent(m_oldDir); }
+void TestConfigurationOpen::cleanup()
+{
+    QDir::setCurrent(m_oldDir);
+    m_dir.reset();
+}
 
 void TestConfigurationOpen::savedBackToTheSameBytes_data()
 {
@@ -180,37 +178,38 @@ void TestConfigurationOpen::savedBackToTheSameBytes()
     const QByteArray original = Contents(kFixtures + QLatin1Char('/') + name);
     // Under a folder of its own, so that a save to the working directory
     // would show.
-    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("stick")));
-    const QString path = m_dir.filePath(QStringLiteral("stick/TavikEVSEConfig"));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("stick")));
+    const QString path = m_dir->filePath(QStringLiteral("stick/TavikEVSEConfig"));
     QVERIFY(WriteFile(path, "Model Name:QVXE25C5AEF\r\nFactory default:1\r\n"));
     QVERIFY(WriteFile(path, original));
 
     MessageBoxWatcher boxes;
     TForm1 form;
-    User::showWindow(&form);
-    OpenWithCtrlO(form, path);
+    QVERIFY(User::showWindow(&form));
+    const QString start = QFileInfo(form.SavePath()).absolutePath();
+    QCOMPARE(OpenWithCtrlO(form, path), QList {Asked(FileDialogSeam::Request::Open, start)});
     QCOMPARE(boxes.texts(), QStringList());
     QCOMPARE(form.Step(), int(wpSystem));
     QCOMPARE(Wizard::ShownPage(form), int(wpSystem));
 
     QVERIFY(WriteFile(path, "overwritten by the save"));
-    WalkToFinishAndSave(form);
+    QVERIFY(WalkToFinishAndSave(form));
     QCOMPARE(boxes.texts(), QStringList {"Save configuration file success!!"});
     QCOMPARE(Contents(path), original);
-    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("TavikEVSEConfig"))));
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("TavikEVSEConfig"))));
 }
 
 void TestConfigurationOpen::handEditSavesInTheWizardsOrder()
 {
-    const QString path = m_dir.filePath(QStringLiteral("edited.cfg"));
+    const QString path = m_dir->filePath(QStringLiteral("edited.cfg"));
     QVERIFY(WriteFile(path,
                       "Server URL:wss://cs.example.com/ocpp\nTime Zone:+01:00\nModel Name:QVXE25C5AWF\n"
                       "SSID:Depot\nFactory default:0"));
     MessageBoxWatcher boxes;
     TForm1 form;
-    User::showWindow(&form);
-    Drop(&form, path);
-    WalkToFinishAndSave(form);
+    QVERIFY(User::showWindow(&form));
+    QVERIFY(Drop(&form, path));
+    QVERIFY(WalkToFinishAndSave(form));
     QCOMPARE(boxes.texts(), QStringList {"Save configuration file success!!"});
     QCOMPARE(Contents(path),
              QByteArray("Model Name:QVXE25C5AWF\r\nFactory default:0\r\nTime Zone:+01:00\r\n"
@@ -228,15 +227,16 @@ void TestConfigurationOpen::editorsUtf8OpensWithItsCharactersAndSavesAs8Bit_data
 void TestConfigurationOpen::editorsUtf8OpensWithItsCharactersAndSavesAs8Bit()
 {
     QFETCH(QByteArray, file);
-    const QString path = m_dir.filePath(QStringLiteral("TavikEVSEConfig"));
+    const QString path = m_dir->filePath(QStringLiteral("TavikEVSEConfig"));
     QVERIFY(WriteFile(path, file));
     MessageBoxWatcher boxes;
     TForm1 form;
-    User::showWindow(&form);
-    OpenWithCtrlO(form, path);
+    QVERIFY(User::showWindow(&form));
+    const QString start = QFileInfo(form.SavePath()).absolutePath();
+    QCOMPARE(OpenWithCtrlO(form, path), QList {Asked(FileDialogSeam::Request::Open, start)});
     QCOMPARE(boxes.texts(), QStringList());
     QCOMPARE(form.Edit_SSID->Text(), QStringLiteral("D\u00e9p\u00f4t"));
-    WalkToFinishAndSave(form);
+    QVERIFY(WalkToFinishAndSave(form));
     QCOMPARE(boxes.texts(), QStringList {"Save configuration file success!!"});
     QCOMPARE(Contents(path), QByteArray("Model Name:QVXE25C5AWF\r\nFactory default:0\r\nSSID:D\xe9p\xf4t\r\n"));
 }
@@ -247,17 +247,17 @@ void TestConfigurationOpen::appliedAsATechnicianWould()
     TForm1 form;
     // Something entered first, on another page: a setting the file does not
     // have, and one it has.
-    Wizard::Start(form, Wizard::ModelName('A'));
-    User::click(form.CheckBox_Max_Charging_SOC);
-    User::pick(form.ComboBox_MaxChargingSOC, 2);
-    User::click(form.CheckBox_Time_Zone);
-    User::pick(form.ComboBox_TimeZone, 0);
-    Wizard::Next(form);
+    QVERIFY(Wizard::Start(form, Wizard::ModelName('A')));
+    QVERIFY(User::click(form.CheckBox_Max_Charging_SOC));
+    QVERIFY(User::pick(form.ComboBox_MaxChargingSOC, 2));
+    QVERIFY(User::click(form.CheckBox_Time_Zone));
+    QVERIFY(User::pick(form.ComboBox_TimeZone, 0));
+    QVERIFY(Wizard::Next(form));
     QCOMPARE(form.Step(), int(wpEthernet));
 
     // The entry has changed since the start: the user agrees to discard it.
     boxes.answer = QMessageBox::Yes;
-    OpenWithCtrlO(form, kFixtures + QStringLiteral("/network_w.cfg"));
+    QCOMPARE(OpenWithCtrlO(form, kFixtures + QStringLiteral("/network_w.cfg")).size(), 1);
     QCOMPARE(boxes.texts(), QStringList {kDiscardQuestion});
 
     // The System page, as after start, for the unit in the file.
@@ -285,10 +285,10 @@ void TestConfigurationOpen::appliedAsATechnicianWould()
     QCOMPARE(form.Edit_APN->Text(), QString());
 
     // The unit's route: Ethernet shows its static address, then Wi-Fi.
-    Wizard::Next(form);
+    QVERIFY(Wizard::Next(form));
     QCOMPARE(form.Step(), int(wpEthernet));
     QVERIFY(form.GroupBox_StaticIP->isVisible());
-    Wizard::Next(form);
+    QVERIFY(Wizard::Next(form));
     QCOMPARE(form.Step(), int(wpWifi));
     QVERIFY(!form.GroupBox_Auth_Identity->isVisible());
     QCOMPARE(boxes.texts(), QStringList {kDiscardQuestion});
@@ -326,18 +326,18 @@ void TestConfigurationOpen::fileWithProblemsChangesNothing()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, expected);
-    const QString path = m_dir.filePath(QStringLiteral("TavikEVSEConfig"));
+    const QString path = m_dir->filePath(QStringLiteral("TavikEVSEConfig"));
     QVERIFY(WriteFile(path, file));
 
     MessageBoxWatcher boxes;
     TForm1 form;
-    Wizard::Start(form, Wizard::ModelName('U'));
-    User::click(form.CheckBox_Max_Charging_Power);
-    User::pick(form.ComboBox_MaxChargingPower, 3);
-    Wizard::Next(form);
+    QVERIFY(Wizard::Start(form, Wizard::ModelName('U')));
+    QVERIFY(User::click(form.CheckBox_Max_Charging_Power));
+    QVERIFY(User::pick(form.ComboBox_MaxChargingPower, 3));
+    QVERIFY(Wizard::Next(form));
     const QStringList before = Snapshot(form);
 
-    Drop(&form, path);
+    QVERIFY(Drop(&form, path));
     QCOMPARE(boxes.boxes().size(), 1);
     QCOMPARE(boxes.boxes().constFirst().title, QStringLiteral("Warning"));
     QCOMPARE(boxes.boxes().constFirst().text,
@@ -367,7 +367,8 @@ void TestConfigurationOpen::specialFilesRefused()
 {
     QFETCH(QString, kind);
     QFETCH(QString, why);
-    QString path = m_dir.filePath(QStringLiteral("special-") + QString::number(QRandomGenerator::global()->generate()));
+    QString path
+        = m_dir->filePath(QStringLiteral("special-") + QString::number(QRandomGenerator::global()->generate()));
     if (kind == QLatin1String("fifo"))
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (kind == QLatin1String("folder"))
@@ -379,9 +380,9 @@ void TestConfigurationOpen::specialFilesRefused()
 
     MessageBoxWatcher boxes;
     TForm1 form;
-    Wizard::Start(form, Wizard::ModelName('U'));
+    QVERIFY(Wizard::Start(form, Wizard::ModelName('U')));
     const QStringList before = Snapshot(form);
-    Drop(&form, path);
+    QVERIFY(Drop(&form, path));
     QCOMPARE(boxes.boxes().size(), 1);
     QCOMPARE(boxes.boxes().constFirst().title, QStringLiteral("Warning"));
     QCOMPARE(boxes.boxes().constFirst().text,
@@ -426,17 +427,17 @@ void TestConfigurationOpen::openOverTheEntry()
 
     MessageBoxWatcher boxes;
     TForm1 form;
-    User::showWindow(&form);
+    QVERIFY(User::showWindow(&form));
     if (entry.startsWith(QLatin1String("opened"))) {
-        Drop(&form, kFixtures + QStringLiteral("/network_e.cfg"));
+        QVERIFY(Drop(&form, kFixtures + QStringLiteral("/network_e.cfg")));
         if (entry.endsWith(QLatin1String("changed")))
             User::type(form.Edit_ModelName, QStringLiteral("X"));
     } else if (entry != QLatin1String("as started")) {
-        Wizard::Start(form, Wizard::ModelName('A'));
-        User::click(form.CheckBox_Time_Zone);
-        User::pick(form.ComboBox_TimeZone, 3);
+        QVERIFY(Wizard::Start(form, Wizard::ModelName('A')));
+        QVERIFY(User::click(form.CheckBox_Time_Zone));
+        QVERIFY(User::pick(form.ComboBox_TimeZone, 3));
         if (entry == QLatin1String("saved"))
-            WalkToFinishAndSave(form);
+            QVERIFY(WalkToFinishAndSave(form));
     }
     boxes.clear();
     boxes.answer = QMessageBox::StandardButton(answer);
@@ -444,9 +445,9 @@ void TestConfigurationOpen::openOverTheEntry()
     const QString caption = form.Caption();
 
     if (way == QLatin1String("drop"))
-        Drop(&form, file);
+        QVERIFY(Drop(&form, file));
     else if (way == QLatin1String("ctrl+o"))
-        OpenWithCtrlO(form, file);
+        QCOMPARE(OpenWithCtrlO(form, file).size(), 1);
     else
         form.OpenConfigurationFile(file);
 
@@ -471,27 +472,27 @@ void TestConfigurationOpen::openOverTheEntry()
 // was (on read-only media it could not be written at all).
 void TestConfigurationOpen::saveAsBecomesSavesTarget()
 {
-    const QString opened = m_dir.filePath(QStringLiteral("from-stick.cfg"));
+    const QString opened = m_dir->filePath(QStringLiteral("from-stick.cfg"));
     const QByteArray original = Contents(kFixtures + QStringLiteral("/network_e.cfg"));
     QVERIFY(WriteFile(opened, original));
-    const QString copy = m_dir.filePath(QStringLiteral("copy/TavikEVSEConfig"));
-    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("copy")));
+    const QString copy = m_dir->filePath(QStringLiteral("copy/TavikEVSEConfig"));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("copy")));
 
     MessageBoxWatcher boxes;
     TForm1 form;
-    User::showWindow(&form);
+    QVERIFY(User::showWindow(&form));
     QCOMPARE(form.Caption(), kCaption);
-    Drop(&form, opened);
+    QVERIFY(Drop(&form, opened));
     QCOMPARE(form.Caption(), QDir::toNativeSeparators(opened) + QStringLiteral(" - ") + kCaption);
 
     // Before the Finish page the entry has not passed its checks: nothing.
-    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(SaveAsWithCtrlShiftS(form, copy), QList<FileDialogSeam::Request>());
+    QCOMPARE(form.SavePath(), opened);
 
     for (int i = 0; i < 6 && form.Step() != wpFinish; ++i)
-        Wizard::Next(form);
+        QVERIFY(Wizard::Next(form));
     QCOMPARE(form.Step(), int(wpFinish));
-    SaveAsWithCtrlShiftS(form, copy);
+    QCOMPARE(SaveAsWithCtrlShiftS(form, copy), QList {Asked(FileDialogSeam::Request::Save, opened)});
     QCOMPARE(boxes.texts(), QStringList {"Save configuration file success!!"});
     QCOMPARE(Contents(copy), original);
     QCOMPARE(form.SavePath(), copy);
@@ -501,19 +502,19 @@ void TestConfigurationOpen::saveAsBecomesSavesTarget()
     // Save now writes the copy; the opened file is left alone.
     QVERIFY(WriteFile(opened, "left alone"));
     QVERIFY(WriteFile(copy, "replaced"));
-    User::click(form.Save_btn);
+    QVERIFY(User::click(form.Save_btn));
     QCOMPARE(Contents(copy), original);
     QCOMPARE(Contents(opened), QByteArray("left alone"));
 }
 
 void TestConfigurationOpen::saveAsFailureKeepsTheTarget()
 {
-    const QString blocker = m_dir.filePath(QStringLiteral("plain-file"));
+    const QString blocker = m_dir->filePath(QStringLiteral("plain-file"));
     QVERIFY(WriteFile(blocker, "x"));
     MessageBoxWatcher boxes;
     TForm1 form;
-    Wizard::Start(form, Wizard::ModelName('N'));
-    Wizard::Next(form);
+    QVERIFY(Wizard::Start(form, Wizard::ModelName('N')));
+    QVERIFY(Wizard::Next(form));
     QCOMPARE(form.Step(), int(wpFinish));
     const QString target = form.SavePath();
     QVERIFY(!form.SaveConfigurationAs(blocker + QStringLiteral("/TavikEVSEConfig")));
@@ -530,8 +531,8 @@ void TestConfigurationOpen::droppedOnAnEditOpensTheFile()
     // the edit's text.
     MessageBoxWatcher boxes;
     TForm1 form;
-    User::showWindow(&form);
-    Drop(form.Edit_ModelName, kFixtures + QStringLiteral("/network_u.cfg"));
+    QVERIFY(User::showWindow(&form));
+    QVERIFY(Drop(form.Edit_ModelName, kFixtures + QStringLiteral("/network_u.cfg")));
     QCOMPARE(boxes.texts(), QStringList());
     QCOMPARE(form.Edit_ModelName->Text(), QStringLiteral("QVXJ25E7CUNBC "));
     QCOMPARE(form.SavePath(), kFixtures + QStringLiteral("/network_u.cfg"));

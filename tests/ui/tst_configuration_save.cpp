@@ -112,8 +112,8 @@ void TestConfigurationSave::cleanup()
 
 void TestConfigurationSave::ReachFinish(TForm1& form)
 {
-    Wizard::Start(form, Wizard::ModelName('N'));
-    Wizard::Next(form);
+    QVERIFY(Wizard::Start(form, Wizard::ModelName('N')));
+    QVERIFY(Wizard::Next(form));
     QCOMPARE(form.Step(), int(wpFinish));
 }
 
@@ -121,17 +121,17 @@ void TestConfigurationSave::secondSaveReplacesTheFirst()
 {
     TForm1 form;
     ReachFinish(form);
-    Wizard::Back(form);
-    User::click(form.CheckBox_Time_Zone);
-    User::pick(form.ComboBox_TimeZone, 27);
-    Wizard::Next(form);
-    User::click(form.Save_btn);
+    QVERIFY(Wizard::Back(form));
+    QVERIFY(User::click(form.CheckBox_Time_Zone));
+    QVERIFY(User::pick(form.ComboBox_TimeZone, 27));
+    QVERIFY(Wizard::Next(form));
+    QVERIFY(User::click(form.Save_btn));
     QCOMPARE(ReadAll(FilePath()), QByteArray("Model Name:QVXE25C5ANF\r\nFactory default:0\r\nTime Zone:+08:00\r\n"));
 
-    Wizard::Back(form);
-    User::click(form.CheckBox_Time_Zone);
-    Wizard::Next(form);
-    User::click(form.Save_btn);
+    QVERIFY(Wizard::Back(form));
+    QVERIFY(User::click(form.CheckBox_Time_Zone));
+    QVERIFY(Wizard::Next(form));
+    QVERIFY(User::click(form.Save_btn));
     QCOMPARE(ReadAll(FilePath()), QByteArray("Model Name:QVXE25C5ANF\r\nFactory default:0\r\n"));
     QCOMPARE(m_boxes->texts(), QStringList(2, kSuccess));
     QCOMPARE(form.Saved(), 1);
@@ -142,7 +142,7 @@ void TestConfigurationSave::fileIsTheOwnersAlone()
     WriteEarlierFile(FilePath(), 0644);
     TForm1 form;
     ReachFinish(form);
-    User::click(form.Save_btn);
+    QVERIFY(User::click(form.Save_btn));
     QCOMPARE(m_boxes->texts(), QStringList {kSuccess});
     QCOMPARE(ModeOf(FilePath()), mode_t(0600));
     QCOMPARE(ReadAll(FilePath()), QByteArray("Model Name:QVXE25C5ANF\r\nFactory default:0\r\n"));
@@ -158,8 +158,8 @@ void TestConfigurationSave::savesOnAUsbStick()
     {
         TForm1 form;
         ReachFinish(form);
-        User::click(form.Save_btn);
-        User::click(form.Save_btn);
+        QVERIFY(User::click(form.Save_btn));
+        QVERIFY(User::click(form.Save_btn));
     }
     const QString path = QDir(stick.Path()).filePath(QStringLiteral("TavikEVSEConfig"));
     const QByteArray saved = ReadAll(path);
@@ -195,13 +195,13 @@ void TestConfigurationSave::openFailureReported()
         QCOMPARE(::chmod(QFile::encodeName(sub).constData(), 0500), 0);
     }
 
-    User::click(form.Save_btn);
+    QVERIFY(User::click(form.Save_btn));
     QCOMPARE(m_boxes->boxes(), (QList<SeenMessageBox> {{"Warning", kFailure, QMessageBox::NoIcon}}));
     QCOMPARE(form.Saved(), 0);
 
     // Done still asks for a save.
     m_boxes->clear();
-    Wizard::Next(form);
+    QVERIFY(Wizard::Next(form));
     QCOMPARE(m_boxes->texts(), QStringList {"Please Save Configuration file!!"});
     QVERIFY(form.isVisible());
     if (QFileInfo::exists(sub))
@@ -215,7 +215,7 @@ void TestConfigurationSave::writeFailureKeepsTheEarlierFile()
     ReachFinish(form);
     {
         FileSizeLimit limit(8);
-        User::click(form.Save_btn);
+        QVERIFY(User::click(form.Save_btn));
     }
     QCOMPARE(m_boxes->texts(), QStringList {kFailure});
     QCOMPARE(form.Saved(), 0);
@@ -225,7 +225,7 @@ void TestConfigurationSave::writeFailureKeepsTheEarlierFile()
 
     // Once the disk has room again, Save works.
     m_boxes->clear();
-    User::click(form.Save_btn);
+    QVERIFY(User::click(form.Save_btn));
     QCOMPARE(m_boxes->texts(), QStringList {kSuccess});
     QCOMPARE(ReadAll(FilePath()), QByteArray("Model Name:QVXE25C5ANF\r\nFactory default:0\r\n"));
 }
@@ -239,9 +239,9 @@ void TestConfigurationSave::backWhileSuccessBoxIsOpenDemandsANewSave()
     ReachFinish(form);
     m_boxes->whileOpen = [&form](QMessageBox* box) {
         if (box->text() == kSuccess)
-            Wizard::Back(form);
+            QVERIFY(Wizard::Back(form));
     };
-    User::click(form.Save_btn);
+    QVERIFY(User::click(form.Save_btn));
     m_boxes->whileOpen = nullptr;
     QCOMPARE(m_boxes->texts(), QStringList {kSuccess});
     QTRY_VERIFY(MessageBoxWatcher::openBoxes().isEmpty());
@@ -249,12 +249,12 @@ void TestConfigurationSave::backWhileSuccessBoxIsOpenDemandsANewSave()
     QCOMPARE(form.Saved(), 0);
 
     // A change after that Back, then Done without a new save.
-    User::click(form.CheckBox_Time_Zone);
-    User::pick(form.ComboBox_TimeZone, 27);
-    Wizard::Next(form);
+    QVERIFY(User::click(form.CheckBox_Time_Zone));
+    QVERIFY(User::pick(form.ComboBox_TimeZone, 27));
+    QVERIFY(Wizard::Next(form));
     QCOMPARE(form.Step(), int(wpFinish));
     m_boxes->clear();
-    Wizard::Next(form); // Done
+    QVERIFY(Wizard::Next(form)); // Done
     QCOMPARE(m_boxes->boxes(),
              (QList<SeenMessageBox> {{"Warning", "Please Save Configuration file!!", QMessageBox::NoIcon}}));
     QVERIFY(form.isVisible());
@@ -262,8 +262,8 @@ void TestConfigurationSave::backWhileSuccessBoxIsOpenDemandsANewSave()
 
     // Saved again, the change is on disk and Done closes the window.
     m_boxes->clear();
-    User::click(form.Save_btn);
-    Wizard::Next(form);
+    QVERIFY(User::click(form.Save_btn));
+    QVERIFY(Wizard::Next(form));
     QCOMPARE(m_boxes->texts(), QStringList {kSuccess});
     QVERIFY(!form.isVisible());
     QCOMPARE(ReadAll(FilePath()), QByteArray("Model Name:QVXE25C5ANF\r\nFactory default:0\r\nTime Zone:+08:00\r\n"));
@@ -300,17 +300,17 @@ void TestConfigurationSave::pastedTextWritten()
     QFETCH(QByteArray, line);
 
     TForm1 form;
-    Wizard::Start(form, Wizard::ModelName('E'));
-    Wizard::Next(form);
-    Wizard::Next(form);
+    QVERIFY(Wizard::Start(form, Wizard::ModelName('E')));
+    QVERIFY(Wizard::Next(form));
+    QVERIFY(Wizard::Next(form));
     QCOMPARE(form.Step(), int(wpOcpp));
-    User::click(form.CheckBox_Charge_Box_ID);
+    QVERIFY(User::click(form.CheckBox_Charge_Box_ID));
     form.Edit_ChargeBoxID->setFocus();
     QGuiApplication::clipboard()->setText(pasted);
     QTest::keyClick(form.Edit_ChargeBoxID, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(form.Edit_ChargeBoxID->Text(), shown);
-    Wizard::Next(form);
-    User::click(form.Save_btn);
+    QVERIFY(Wizard::Next(form));
+    QVERIFY(User::click(form.Save_btn));
     QCOMPARE(m_boxes->texts(), QStringList {kSuccess});
     QCOMPARE(ReadAll(FilePath()), "Model Name:QVXE25C5AEF\r\nFactory default:0\r\n" + line);
 }

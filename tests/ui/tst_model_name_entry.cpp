@@ -53,7 +53,7 @@ void TestModelNameEntry::typedNames()
     QFETCH(int, complete);
 
     TForm1 form;
-    User::showWindow(&form);
+    QVERIFY(User::showWindow(&form));
     MessageBoxWatcher boxes;
     User::type(form.Edit_ModelName, typed);
 
@@ -69,7 +69,7 @@ void TestModelNameEntry::typedNames()
 void TestModelNameEntry::badCharacterReportedOnEveryChange()
 {
     TForm1 form;
-    User::showWindow(&form);
+    QVERIFY(User::showWindow(&form));
     MessageBoxWatcher boxes;
     User::type(form.Edit_ModelName, "QVXT25C9AB");
     // At the 9 and again at each of the two characters typed behind it.
@@ -91,7 +91,7 @@ void TestModelNameEntry::badCharacterReportedOnEveryChange()
 void TestModelNameEntry::completeNameRevealsFactoryChoiceForGood()
 {
     TForm1 form;
-    User::showWindow(&form);
+    QVERIFY(User::showWindow(&form));
     MessageBoxWatcher boxes;
     User::type(form.Edit_ModelName, "QVXE25C5ANF");
     QCOMPARE(form.ModelComplete(), 1);
@@ -112,7 +112,7 @@ void TestModelNameEntry::completeNameRevealsFactoryChoiceForGood()
 void TestModelNameEntry::fifteenthCharacterRefused()
 {
     TForm1 form;
-    User::showWindow(&form);
+    QVERIFY(User::showWindow(&form));
     MessageBoxWatcher boxes;
     User::type(form.Edit_ModelName, "QVXE25C5ANFBC X");
     QCOMPARE(form.Edit_ModelName->Text(), QString("QVXE25C5ANFBC "));
@@ -124,7 +124,7 @@ void TestModelNameEntry::fifteenthCharacterRefused()
 void TestModelNameEntry::capitalsKeepTheLength()
 {
     TForm1 form;
-    User::showWindow(&form);
+    QVERIFY(User::showWindow(&form));
     MessageBoxWatcher boxes;
     User::type(form.Edit_ModelName, QStringLiteral("qvxe25c5anf\u00df\ufb01xy"));
     QCOMPARE(form.Edit_ModelName->Text(), QStringLiteral("QVXE25C5ANF\u00df\ufb01X"));

@@ -76,15 +76,15 @@ void TestNavigation::routes()
     QFETCH(QList<int>, route);
 
     TForm1 form;
-    Wizard::Start(form, Wizard::ModelName(network), factoryDefault);
+    QVERIFY(Wizard::Start(form, Wizard::ModelName(network), factoryDefault));
     MessageBoxWatcher boxes;
     VerifyOnPage(form, wpSystem);
     for (qsizetype i = 1; i < route.size(); ++i) {
-        Wizard::Next(form);
+        QVERIFY(Wizard::Next(form));
         VerifyOnPage(form, route[i]);
     }
     for (qsizetype i = route.size() - 2; i >= 0; --i) {
-        Wizard::Back(form);
+        QVERIFY(Wizard::Back(form));
         VerifyOnPage(form, route[i]);
     }
     QVERIFY(boxes.boxes().isEmpty());
@@ -115,16 +115,16 @@ void TestNavigation::systemPageMessages()
     QFETCH(QString, caption);
 
     TForm1 form;
-    User::showWindow(&form);
+    QVERIFY(User::showWindow(&form));
     {
         MessageBoxWatcher typing;
         User::type(form.Edit_ModelName, model);
     }
     if (factoryDefault >= 0 && form.GroupBox_GroupBox_Factory_Setting->isVisible())
-        User::pick(form.ComboBox_FactoryDefault, factoryDefault);
+        QVERIFY(User::pick(form.ComboBox_FactoryDefault, factoryDefault));
 
     MessageBoxWatcher boxes;
-    Wizard::Next(form);
+    QVERIFY(Wizard::Next(form));
     QCOMPARE(boxes.boxes(), (QList<SeenMessageBox> {{caption, message, QMessageBox::NoIcon}}));
     VerifyOnPage(form, wpSystem);
     QCOMPARE(form.Edit_ModelName->Text(), model);
@@ -133,32 +133,32 @@ void TestNavigation::systemPageMessages()
 void TestNavigation::doneNeedsASaveSinceTheLastBack()
 {
     TForm1 form;
-    Wizard::Start(form, Wizard::ModelName('N'));
+    QVERIFY(Wizard::Start(form, Wizard::ModelName('N')));
     MessageBoxWatcher boxes;
-    Wizard::Next(form);
+    QVERIFY(Wizard::Next(form));
     VerifyOnPage(form, wpFinish);
 
-    Wizard::Next(form); // Done before any save
+    QVERIFY(Wizard::Next(form)); // Done before any save
     QCOMPARE(boxes.texts(), QStringList {"Please Save Configuration file!!"});
     QCOMPARE(boxes.boxes().first().title, QString("Warning"));
     VerifyOnPage(form, wpFinish);
     QVERIFY(form.isVisible());
 
     boxes.clear();
-    User::click(form.Save_btn);
+    QVERIFY(User::click(form.Save_btn));
     QCOMPARE(boxes.texts(), QStringList {"Save configuration file success!!"});
     QCOMPARE(form.Saved(), 1);
-    Wizard::Back(form);
+    QVERIFY(Wizard::Back(form));
     QCOMPARE(form.Saved(), 0);
-    Wizard::Next(form);
+    QVERIFY(Wizard::Next(form));
     boxes.clear();
-    Wizard::Next(form); // Done after a Back
+    QVERIFY(Wizard::Next(form)); // Done after a Back
     QCOMPARE(boxes.texts(), QStringList {"Please Save Configuration file!!"});
     QVERIFY(form.isVisible());
 
     boxes.clear();
-    User::click(form.Save_btn);
-    Wizard::Next(form); // Done
+    QVERIFY(User::click(form.Save_btn));
+    QVERIFY(Wizard::Next(form)); // Done
     QCOMPARE(boxes.texts(), QStringList {"Save configuration file success!!"});
     QVERIFY(!form.isVisible());
 }
@@ -166,14 +166,14 @@ void TestNavigation::doneNeedsASaveSinceTheLastBack()
 void TestNavigation::showingSystemAgainReappliesFactoryDefault()
 {
     TForm1 form;
-    Wizard::Start(form, Wizard::ModelName('E'));
+    QVERIFY(Wizard::Start(form, Wizard::ModelName('E')));
     MessageBoxWatcher boxes;
-    User::click(form.CheckBox_Time_Zone);
-    User::pick(form.ComboBox_TimeZone, 3);
-    Wizard::Next(form);
+    QVERIFY(User::click(form.CheckBox_Time_Zone));
+    QVERIFY(User::pick(form.ComboBox_TimeZone, 3));
+    QVERIFY(Wizard::Next(form));
     // Locking behind the user's back is undone when System shows again.
     form.DisableAllSettings();
-    Wizard::Back(form);
+    QVERIFY(Wizard::Back(form));
     VerifyOnPage(form, wpSystem);
     QVERIFY(form.GroupBox_SysSetting->isVisible());
     QVERIFY(form.CheckBox_Time_Zone->isEnabled());

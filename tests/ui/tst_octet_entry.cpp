@@ -12,10 +12,10 @@ namespace {
 // Opens the Ethernet page with the static address group shown.
 void OpenStaticAddresses(TForm1& form)
 {
-    Wizard::Start(form, Wizard::ModelName('E'));
-    Wizard::Next(form);
-    User::click(form.CheckBox_DHCP_Client);
-    User::pick(form.ComboBox_DHCPClient, 1);
+    QVERIFY(Wizard::Start(form, Wizard::ModelName('E')));
+    QVERIFY(Wizard::Next(form));
+    QVERIFY(User::click(form.CheckBox_DHCP_Client));
+    QVERIFY(User::pick(form.ComboBox_DHCPClient, 1));
     QVERIFY(form.GroupBox_StaticIP->isVisible());
 }
 
@@ -130,7 +130,7 @@ void TestOctetEntry::valueAboveRangeStillPassesThePageCheck()
         User::type(edit, "999");
     QCOMPARE(boxes.texts().size(), 12);
     boxes.clear();
-    Wizard::Next(form);
+    QVERIFY(Wizard::Next(form));
     QVERIFY(boxes.boxes().isEmpty());
     QCOMPARE(form.Step(), int(wpOcpp));
 }

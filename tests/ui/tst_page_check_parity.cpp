@@ -17,21 +17,29 @@ Q_DECLARE_METATYPE(Setup)
 
 namespace {
 
-void Tick(TCheckBox* check) { User::click(check); }
+// Ticks the box as a user does. The cases tick boxes inside their setup,
+// which returns nothing: a box that could not be clicked is noted here, and
+// the test fails on it once the setup is done.
+QStringList gUnclicked;
+void Tick(TCheckBox* check)
+{
+    if (!User::click(check))
+        gUnclicked << check->objectName();
+}
 
 using Wizard::FillOctets;
 
 void StaticAddress(TForm1& f, int filledOctets)
 {
     Tick(f.CheckBox_DHCP_Client);
-    User::pick(f.ComboBox_DHCPClient, 1);
+    QVERIFY(User::pick(f.ComboBox_DHCPClient, 1));
     FillOctets(f, 0, filledOctets);
 }
 
 void Authentication(TForm1& f, int position, std::initializer_list<TEdit*> filled)
 {
     Tick(f.CheckBox_Authentication);
-    User::pick(f.ComboBox_Authentication, position);
+    QVERIFY(User::pick(f.ComboBox_Authentication, position));
     for (TEdit* edit : filled)
         User::type(edit, "x");
 }
@@ -146,12 +154,17 @@ void TestPageCheckParity::refusedByBoth()
     // Network option 'A' has every setting page.
     MessageBoxWatcher boxes;
     TForm1 form;
-    Wizard::Start(form, Wizard::ModelName('A'));
-    while (form.Step() != page)
-        Wizard::Next(form);
+    QVERIFY(Wizard::Start(form, Wizard::ModelName('A')));
+    // At most one Next per setting page; a page that does not let Next
+    // fails here.
+    for (int i = 0; i < 5 && form.Step() != page; ++i)
+        QVERIFY(Wizard::Next(form));
+    QCOMPARE(form.Step(), page);
+    gUnclicked.clear();
     setup(form);
+    QCOMPARE(gUnclicked, QStringList());
     QCOMPARE(boxes.texts(), QStringList());
-    Wizard::Next(form);
+    QVERIFY(Wizard::Next(form));
     QCOMPARE(boxes.texts(), QStringList {message});
     QCOMPARE(form.Step(), page);
 

@@ -16,7 +16,15 @@ Q_DECLARE_METATYPE(Setup)
 
 namespace {
 
-void Tick(TCheckBox* check) { User::click(check); }
+// Ticks the box as a user does. The cases tick boxes inside their setup,
+// which returns nothing: a box that could not be clicked is noted here, and
+// the test fails on it once the setup is done.
+QStringList gUnclicked;
+void Tick(TCheckBox* check)
+{
+    if (!User::click(check))
+        gUnclicked << check->objectName();
+}
 
 using Wizard::FillOctets;
 
@@ -67,7 +75,7 @@ void TestPageChecks::firstMissingValue_data()
             for (int r = srAuthenticationMode; r <= srDefaultLanguage; ++r)
                 Tick(f.Settings()[size_t(r)].Check);
             for (int r = srAuthenticationMode; r < srDefaultLanguage; ++r)
-                User::pick(f.Settings()[size_t(r)].Choice, 0);
+                QVERIFY(User::pick(f.Settings()[size_t(r)].Choice, 0));
         },
         "Please select Default Language !!", warning);
     row(
@@ -75,7 +83,7 @@ void TestPageChecks::firstMissingValue_data()
         [](TForm1& f) {
             for (int r = srAuthenticationMode; r <= srDefaultLanguage; ++r) {
                 Tick(f.Settings()[size_t(r)].Check);
-                User::pick(f.Settings()[size_t(r)].Choice, 0);
+                QVERIFY(User::pick(f.Settings()[size_t(r)].Choice, 0));
             }
         },
         "", "");
@@ -90,21 +98,21 @@ void TestPageChecks::firstMissingValue_data()
         "ethernet: DHCP on, octets empty", wpEthernet,
         [](TForm1& f) {
             Tick(f.CheckBox_DHCP_Client);
-            User::pick(f.ComboBox_DHCPClient, 0);
+            QVERIFY(User::pick(f.ComboBox_DHCPClient, 0));
         },
         "", "");
     row(
         "ethernet: static, nothing filled", wpEthernet,
         [](TForm1& f) {
             Tick(f.CheckBox_DHCP_Client);
-            User::pick(f.ComboBox_DHCPClient, 1);
+            QVERIFY(User::pick(f.ComboBox_DHCPClient, 1));
         },
         "Please fill the IP address!!", alert);
     row(
         "ethernet: one mask octet empty", wpEthernet,
         [](TForm1& f) {
             Tick(f.CheckBox_DHCP_Client);
-            User::pick(f.ComboBox_DHCPClient, 1);
+            QVERIFY(User::pick(f.ComboBox_DHCPClient, 1));
             FillOctets(f, 0, 7);
         },
         "Please fill the Mask address!!", alert);
@@ -112,7 +120,7 @@ void TestPageChecks::firstMissingValue_data()
         "ethernet: gateway empty", wpEthernet,
         [](TForm1& f) {
             Tick(f.CheckBox_DHCP_Client);
-            User::pick(f.ComboBox_DHCPClient, 1);
+            QVERIFY(User::pick(f.ComboBox_DHCPClient, 1));
             FillOctets(f, 0, 11);
         },
         "Please fill the Gateway address!!", alert);
@@ -120,7 +128,7 @@ void TestPageChecks::firstMissingValue_data()
         "ethernet: static, all filled", wpEthernet,
         [](TForm1& f) {
             Tick(f.CheckBox_DHCP_Client);
-            User::pick(f.ComboBox_DHCPClient, 1);
+            QVERIFY(User::pick(f.ComboBox_DHCPClient, 1));
             FillOctets(f, 0, 12);
         },
         "", "");
@@ -164,7 +172,7 @@ void TestPageChecks::firstMissingValue_data()
         "wifi: WPA-EAP unticked, identity empty", wpWifi,
         [](TForm1& f) {
             Tick(f.CheckBox_Authentication);
-            User::pick(f.ComboBox_Authentication, 1);
+            QVERIFY(User::pick(f.ComboBox_Authentication, 1));
             Tick(f.CheckBox_Authentication);
         },
         "Please fill Identity!!", alert);
@@ -172,7 +180,7 @@ void TestPageChecks::firstMissingValue_data()
         "wifi: 802.1x, phase 1 empty", wpWifi,
         [](TForm1& f) {
             Tick(f.CheckBox_Authentication);
-            User::pick(f.ComboBox_Authentication, 2);
+            QVERIFY(User::pick(f.ComboBox_Authentication, 2));
             User::type(f.Edit_Identity, "user");
         },
         "Please fill Phase1!!", alert);
@@ -180,7 +188,7 @@ void TestPageChecks::firstMissingValue_data()
         "wifi: 802.1x, phase 2 empty", wpWifi,
         [](TForm1& f) {
             Tick(f.CheckBox_Authentication);
-            User::pick(f.ComboBox_Authentication, 2);
+            QVERIFY(User::pick(f.ComboBox_Authentication, 2));
             User::type(f.Edit_Identity, "user");
             User::type(f.Edit_Phase1, "PEAP");
         },
@@ -189,7 +197,7 @@ void TestPageChecks::firstMissingValue_data()
         "wifi: WPA-PSK needs no identity", wpWifi,
         [](TForm1& f) {
             Tick(f.CheckBox_Authentication);
-            User::pick(f.ComboBox_Authentication, 0);
+            QVERIFY(User::pick(f.ComboBox_Authentication, 0));
         },
         "", "");
 
@@ -211,7 +219,7 @@ void TestPageChecks::firstMissingValue_data()
         [](TForm1& f) {
             Tick(f.CheckBox_Server_URL);
             Tick(f.CheckBox_Offline_Policy);
-            User::pick(f.ComboBox_OfflinePolicy, 3);
+            QVERIFY(User::pick(f.ComboBox_OfflinePolicy, 3));
         },
         "Please fill Server URL!!", alert);
 }
@@ -227,16 +235,21 @@ void TestPageChecks::firstMissingValue()
     // Wi-Fi, OCPP, Finish.
     const QList<int> route = {wpSystem, wpEthernet, wp3G, wpWifi, wpOcpp, wpFinish};
     TForm1 form;
-    Wizard::Start(form, Wizard::ModelName('A'));
+    QVERIFY(Wizard::Start(form, Wizard::ModelName('A')));
     MessageBoxWatcher boxes;
-    while (form.Step() != page)
-        Wizard::Next(form);
+    // At most one Next per page; a page that does not let Next through
+    // fails here.
+    for (int i = 0; i < route.size() && form.Step() != page; ++i)
+        QVERIFY(Wizard::Next(form));
+    QCOMPARE(form.Step(), page);
     QVERIFY(boxes.boxes().isEmpty());
 
+    gUnclicked.clear();
     setup(form);
+    QCOMPARE(gUnclicked, QStringList());
     QVERIFY(boxes.boxes().isEmpty());
     const AnsiString entriesBefore = ComposeConfiguration(form.ReadConfigValues());
-    Wizard::Next(form);
+    QVERIFY(Wizard::Next(form));
 
     if (message.isEmpty()) {
         QCOMPARE(boxes.boxes(), QList<SeenMessageBox> {});

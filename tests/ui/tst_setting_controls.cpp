@@ -53,18 +53,18 @@ private:
 void TestSettingControls::factoryDefaultOpensAndLocks()
 {
     TForm1 form;
-    Wizard::Start(form, Wizard::ModelName('A'), -1);
+    QVERIFY(Wizard::Start(form, Wizard::ModelName('A'), -1));
     VerifyLocked(form, true);
 
-    User::pick(form.ComboBox_FactoryDefault, 0); // "Off"
+    QVERIFY(User::pick(form.ComboBox_FactoryDefault, 0)); // "Off"
     VerifyLocked(form, false);
     QCOMPARE(ValueControlsEnabled(form), QList<bool>(kSettingRowCount, false));
 
-    User::pick(form.ComboBox_FactoryDefault, 1); // "On"
+    QVERIFY(User::pick(form.ComboBox_FactoryDefault, 1)); // "On"
     VerifyLocked(form, true);
 
     // A typed text that is no item leaves nothing chosen: locked as "On".
-    User::pick(form.ComboBox_FactoryDefault, 0);
+    QVERIFY(User::pick(form.ComboBox_FactoryDefault, 0));
     User::erase(form.ComboBox_FactoryDefault->lineEdit());
     User::type(form.ComboBox_FactoryDefault->lineEdit(), "Of");
     QCOMPARE(form.ComboBox_FactoryDefault->ItemIndex(), -1);
@@ -77,13 +77,13 @@ void TestSettingControls::factoryDefaultOpensAndLocks()
 void TestSettingControls::lockingKeepsEveryEntry()
 {
     TForm1 form;
-    Wizard::Start(form, Wizard::ModelName('A'));
-    User::click(form.CheckBox_Max_Charging_Power);
-    User::pick(form.ComboBox_MaxChargingPower, 15);
-    User::click(form.CheckBox_Time_Zone);
-    User::pick(form.ComboBox_TimeZone, 23);
+    QVERIFY(Wizard::Start(form, Wizard::ModelName('A')));
+    QVERIFY(User::click(form.CheckBox_Max_Charging_Power));
+    QVERIFY(User::pick(form.ComboBox_MaxChargingPower, 15));
+    QVERIFY(User::click(form.CheckBox_Time_Zone));
+    QVERIFY(User::pick(form.ComboBox_TimeZone, 23));
 
-    User::pick(form.ComboBox_FactoryDefault, 1); // "On"
+    QVERIFY(User::pick(form.ComboBox_FactoryDefault, 1)); // "On"
     VerifyLocked(form, true);
     QVERIFY(form.CheckBox_Max_Charging_Power->Checked());
     QCOMPARE(form.ComboBox_MaxChargingPower->ItemIndex(), 15);
@@ -93,7 +93,7 @@ void TestSettingControls::lockingKeepsEveryEntry()
     QVERIFY(form.ComboBox_TimeZone->Enabled());
     QVERIFY(!form.ComboBox_AuthenticationMode->Enabled());
 
-    User::pick(form.ComboBox_FactoryDefault, 0); // "Off" again
+    QVERIFY(User::pick(form.ComboBox_FactoryDefault, 0)); // "Off" again
     VerifyLocked(form, false);
     QCOMPARE(form.ComboBox_TimeZone->Text(), QString("UTC+05:45"));
     QVERIFY(form.CheckBox_Time_Zone->Checked());
@@ -111,11 +111,11 @@ void TestSettingControls::checkBoxEnablesOnlyItsValueControl()
 {
     QFETCH(int, row);
     TForm1 form;
-    Wizard::Start(form, Wizard::ModelName('A'));
+    QVERIFY(Wizard::Start(form, Wizard::ModelName('A')));
     const TSettingRow& setting = form.Settings()[size_t(row)];
     form.ShowWizardPage(setting.Page);
 
-    User::click(setting.Check);
+    QVERIFY(User::click(setting.Check));
     QList<bool> expected(kSettingRowCount, false);
     expected[row] = true;
     QCOMPARE(ValueControlsEnabled(form), expected);
@@ -123,12 +123,12 @@ void TestSettingControls::checkBoxEnablesOnlyItsValueControl()
     // A value survives unticking; the control is only disabled.
     if (setting.Choice) {
         const int last = setting.Choice->ItemCount() - 1;
-        User::pick(setting.Choice, last);
-        User::click(setting.Check);
+        QVERIFY(User::pick(setting.Choice, last));
+        QVERIFY(User::click(setting.Check));
         QCOMPARE(setting.Choice->ItemIndex(), last);
     } else {
         User::type(setting.Text, "abc");
-        User::click(setting.Check);
+        QVERIFY(User::click(setting.Check));
         QCOMPARE(setting.Text->Text(), QString("abc"));
     }
     QCOMPARE(ValueControlsEnabled(form), QList<bool>(kSettingRowCount, false));
@@ -137,27 +137,27 @@ void TestSettingControls::checkBoxEnablesOnlyItsValueControl()
 void TestSettingControls::staticIpGroupFollowsDhcpChoice()
 {
     TForm1 form;
-    Wizard::Start(form, Wizard::ModelName('E'));
-    Wizard::Next(form);
+    QVERIFY(Wizard::Start(form, Wizard::ModelName('E')));
+    QVERIFY(Wizard::Next(form));
     QCOMPARE(form.Step(), int(wpEthernet));
 
-    User::click(form.CheckBox_DHCP_Client);
+    QVERIFY(User::click(form.CheckBox_DHCP_Client));
     QVERIFY(form.ComboBox_DHCPClient->Enabled());
     QVERIFY(!form.GroupBox_StaticIP->Visible());
-    User::pick(form.ComboBox_DHCPClient, 1); // "Off"
+    QVERIFY(User::pick(form.ComboBox_DHCPClient, 1)); // "Off"
     QVERIFY(form.GroupBox_StaticIP->Visible());
     QVERIFY(form.Edit_IP1->isEnabled());
-    User::pick(form.ComboBox_DHCPClient, 0); // "On"
+    QVERIFY(User::pick(form.ComboBox_DHCPClient, 0)); // "On"
     QVERIFY(!form.GroupBox_StaticIP->Visible());
-    User::pick(form.ComboBox_DHCPClient, 1);
+    QVERIFY(User::pick(form.ComboBox_DHCPClient, 1));
 
     // Unticking only disables the choice; showing the page again clears it.
-    User::click(form.CheckBox_DHCP_Client);
+    QVERIFY(User::click(form.CheckBox_DHCP_Client));
     QVERIFY(!form.ComboBox_DHCPClient->Enabled());
     QVERIFY(form.GroupBox_StaticIP->Visible());
     QCOMPARE(form.ComboBox_DHCPClient->ItemIndex(), 1);
-    Wizard::Back(form);
-    Wizard::Next(form);
+    QVERIFY(Wizard::Back(form));
+    QVERIFY(Wizard::Next(form));
     QCOMPARE(form.ComboBox_DHCPClient->ItemIndex(), -1);
     QCOMPARE(form.ComboBox_DHCPClient->Text(), QString());
     QVERIFY(!form.GroupBox_StaticIP->Visible());
@@ -166,27 +166,27 @@ void TestSettingControls::staticIpGroupFollowsDhcpChoice()
 void TestSettingControls::identityGroupFollowsAuthenticationChoice()
 {
     TForm1 form;
-    Wizard::Start(form, Wizard::ModelName('W'));
-    Wizard::Next(form);
-    Wizard::Next(form);
+    QVERIFY(Wizard::Start(form, Wizard::ModelName('W')));
+    QVERIFY(Wizard::Next(form));
+    QVERIFY(Wizard::Next(form));
     QCOMPARE(form.Step(), int(wpWifi));
     QVERIFY(!form.GroupBox_Auth_Identity->Visible());
 
-    User::click(form.CheckBox_Authentication);
-    User::pick(form.ComboBox_Authentication, 1); // "WPA-EAP"
+    QVERIFY(User::click(form.CheckBox_Authentication));
+    QVERIFY(User::pick(form.ComboBox_Authentication, 1)); // "WPA-EAP"
     QVERIFY(form.GroupBox_Auth_Identity->isVisible());
     for (TEdit* edit : {form.Edit_Identity, form.Edit_Phase1, form.Edit_Phase2})
         QVERIFY(edit->isEnabled() && edit->Text().isEmpty());
-    User::pick(form.ComboBox_Authentication, 0); // "WPA-PSK"
+    QVERIFY(User::pick(form.ComboBox_Authentication, 0)); // "WPA-PSK"
     QVERIFY(!form.GroupBox_Auth_Identity->Visible());
-    User::pick(form.ComboBox_Authentication, 2); // "802.1x"
+    QVERIFY(User::pick(form.ComboBox_Authentication, 2)); // "802.1x"
     QVERIFY(form.GroupBox_Auth_Identity->Visible());
 
     // The group follows the choice alone, ticked or not.
-    User::click(form.CheckBox_Authentication);
+    QVERIFY(User::click(form.CheckBox_Authentication));
     QVERIFY(form.GroupBox_Auth_Identity->Visible());
-    Wizard::Back(form);
-    Wizard::Next(form);
+    QVERIFY(Wizard::Back(form));
+    QVERIFY(Wizard::Next(form));
     QVERIFY(form.GroupBox_Auth_Identity->Visible());
 }
 

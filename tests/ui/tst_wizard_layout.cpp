@@ -235,7 +235,7 @@ void TestWizardLayout::pages()
 void TestWizardLayout::windowFrameAndFont()
 {
     TForm1 form;
-    User::showWindow(&form);
+    QVERIFY(User::showWindow(&form));
     QCOMPARE(form.size(), QSize(509, 557));
     QCOMPARE(form.minimumSize(), QSize(509, 557));
     QCOMPARE(form.maximumSize(), QSize(509, 557));
@@ -255,7 +255,7 @@ void TestWizardLayout::windowFrameAndFont()
 void TestWizardLayout::stateAfterStart()
 {
     TForm1 form;
-    User::showWindow(&form);
+    QVERIFY(User::showWindow(&form));
     QCOMPARE(form.windowTitle(), QString("DC Stelvor Configuration Wizard"));
     // The window is found by its name, as every control is.
     QWidget* named = nullptr;
@@ -308,12 +308,12 @@ void TestWizardLayout::stateAfterStart()
 void TestWizardLayout::systemPageTabOrder()
 {
     TForm1 form;
-    User::showWindow(&form);
+    QVERIFY(User::showWindow(&form));
     MessageBoxWatcher boxes;
     User::type(form.Edit_ModelName, "QVXE25C5ANF");
-    User::pick(form.ComboBox_FactoryDefault, 0);
+    QVERIFY(User::pick(form.ComboBox_FactoryDefault, 0));
     for (int row = srAuthenticationMode; row <= srDefaultLanguage; ++row)
-        User::click(form.Settings()[size_t(row)].Check);
+        QVERIFY(User::click(form.Settings()[size_t(row)].Check));
 
     form.Edit_ModelName->setFocus();
     QStringList visited {FocusName()};
