@@ -130,6 +130,7 @@ private slots:
     void savedBackToTheSameBytes_data();
     void savedBackToTheSameBytes();
     void handEditSavesInTheWizardsOrder();
+    void openedEntryStillNeedsASave();
     void editorsUtf8OpensWithItsCharactersAndSavesAs8Bit_data();
     void editorsUtf8OpensWithItsCharactersAndSavesAs8Bit();
     void appliedAsATechnicianWould();
@@ -197,6 +198,26 @@ void TestConfigurationOpen::savedBackToTheSameBytes()
     QCOMPARE(boxes.texts(), QStringList {"Save configuration file success!!"});
     QCOMPARE(Contents(path), original);
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("TavikEVSEConfig"))));
+}
+
+// An opened file is an entry like a typed one: Done on the Finish page asks
+// for a save first, and the window stays open on that page.
+void TestConfigurationOpen::openedEntryStillNeedsASave()
+{
+    const QString path = m_dir->filePath(QStringLiteral("opened.cfg"));
+    QVERIFY(WriteFile(path, "Model Name:QVXE25C5AEF\r\nFactory default:1\r\n"));
+    MessageBoxWatcher boxes;
+    TForm1 form;
+    QVERIFY(User::showWindow(&form));
+    QVERIFY(Drop(&form, path));
+    for (int i = 0; i < 6 && form.Step() != wpFinish; ++i)
+        QVERIFY(Wizard::Next(form));
+    QCOMPARE(form.Step(), int(wpFinish));
+    QCOMPARE(form.Next_btn->Caption(), QStringLiteral("Done"));
+    QVERIFY(Wizard::Next(form));
+    QCOMPARE(boxes.texts(), QStringList {"Please Save Configuration file!!"});
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.Step(), int(wpFinish));
 }
 
 void TestConfigurationOpen::handEditSavesInTheWizardsOrder()
