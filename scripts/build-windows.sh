@@ -63,6 +63,14 @@ if [ "$run_tests" = 1 ]; then
   echo "== Tests under Wine"
   export WIZARD_WINDOWS_DLL_DIRS="$dll_dirs"
   export QT_PLUGIN_PATH="Z:${qt//\//\\}\\plugins"
-  (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300)
-  "$root/tests/windows/run.sh" "$build" "${BUILD_DIR:-$root/build}"
+  status=0
+  (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300) || status=$?
+  if [ "$status" != 0 ]; then
+    # Each failed test's log (Qt Test writes it to a file under Wine).
+    for log in $(cd "$build" && sed -n 's/^[0-9]*:\(.*\)$/\1/p' Testing/Temporary/LastTestsFailed.log); do
+      find "$build/tests" -name "$log.log" -exec grep -v '^PASS' {} \;
+    done
+  fi
+  "$root/tests/windows/run.sh" "$build" "${BUILD_DIR:-$root/build}" || status=$?
+  exit "$status"
 fi

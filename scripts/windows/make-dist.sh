@@ -21,8 +21,9 @@ find_dll() {
   local name="$1" d f
   for d in "${dll_dirs[@]}"; do
     f="$(find "$d" -maxdepth 1 -iname "$name" -print -quit 2>/dev/null)"
-    [ -n "$f" ] && { echo "$f"; return; }
+    [ -n "$f" ] && { echo "$f"; return 0; }
   done
+  return 0
 }
 
 # Copies what a binary imports, and what that imports, beside the programs.

@@ -38,34 +38,37 @@ QString Excerpt(const QByteArray& message)
 // such as {"status":"Rejected","status":"Accepted"} would read as either.
 std::optional<QString> KeyTwice(const QByteArray& json)
 {
-    struct TObject {
+    // An object or an array that is open at this point of the text; the keys
+    // seen matter only in an object.
+    struct TOpen {
+        bool Object = false;
         QSet<QString> Keys;
         bool ExpectKey = true;
     };
-    QList<std::optional<TObject>> open; // an object, or nothing for an array
+    QList<TOpen> open;
     for (qsizetype i = 0; i < json.size(); ++i) {
         const char c = json[i];
         if (c == '{') {
-            open.append(TObject());
+            open.append(TOpen {true, {}, true});
         } else if (c == '[') {
-            open.append(std::nullopt);
+            open.append(TOpen {});
         } else if (c == '}' || c == ']') {
             if (!open.isEmpty())
                 open.removeLast();
-        } else if (c == ',' && !open.isEmpty() && open.last()) {
-            open.last()->ExpectKey = true;
+        } else if (c == ',' && !open.isEmpty() && open.last().Object) {
+            open.last().ExpectKey = true;
         } else if (c == '"') {
             qsizetype end = i + 1;
             while (end < json.size() && json[end] != '"')
                 end += json[end] == '\\' ? 2 : 1;
-            if (!open.isEmpty() && open.last() && open.last()->ExpectKey) {
-                open.last()->ExpectKey = false;
+            if (!open.isEmpty() && open.last().Object && open.last().ExpectKey) {
+                open.last().ExpectKey = false;
                 // The key as the reader decodes it, escapes and all.
                 const QString key
                     = QJsonDocument::fromJson("[" + json.mid(i, end - i + 1) + "]").array().at(0).toString();
-                if (open.last()->Keys.contains(key))
+                if (open.last().Keys.contains(key))
                     return key;
-                open.last()->Keys.insert(key);
+                open.last().Keys.insert(key);
             }
             i = end;
         }

@@ -7,13 +7,32 @@
 
 AnsiString ToAnsi(const QString& wide)
 {
-    if (wide.isEmpty())
-        return {};
-    const auto* src = reinterpret_cast<const wchar_t*>(wide.utf16());
-    const int len = static_cast<int>(wide.size());
-    const int needed = WideCharToMultiByte(CP_ACP, 0, src, len, nullptr, 0, nullptr, nullptr);
-    AnsiString out(static_cast<size_t>(needed), '\0');
-    WideCharToMultiByte(CP_ACP, 0, src, len, out.data(), needed, nullptr, nullptr);
+    // One character at a time, so that a character the code page lacks is
+    // one '?' (a surrogate pair included), never a look-alike: Windows'
+    // "best fit" would write Ω as O and Ā as A, and the file would then hold
+    // other text than on Linux. The UTF-8 code page takes no such flag.
+    const bool utf8 = GetACP() == CP_UTF8;
+    AnsiString out;
+    out.reserve(static_cast<size_t>(wide.size()));
+    for (const char32_t code : wide.toUcs4()) {
+        wchar_t units[2];
+        int count = 1;
+        if (code > 0xFFFF) {
+            units[0] = wchar_t(0xD800 + ((code - 0x10000) >> 10));
+            units[1] = wchar_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+            count = 2;
+        } else {
+            units[0] = wchar_t(code);
+        }
+        char bytes[8];
+        BOOL usedDefault = FALSE;
+        const int got = WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, units, count, bytes,
+                                            int(sizeof bytes), nullptr, utf8 ? nullptr : &usedDefault);
+        if (got <= 0 || usedDefault)
+            out.push_back('?');
+        else
+            out.append(bytes, size_t(got));
+    }
     return out;
 }
 
