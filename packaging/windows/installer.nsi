@@ -8,7 +8,9 @@
 ; TavikEVSEConfig and .cfg files. The uninstaller removes exactly what was
 ; added: the files by name, the shortcut, the registry keys, the PATH entry.
 
-Unicode true
+; A 64-bit installer for 64-bit programs (and one that Wine's 64-bit loader
+; runs in the tests).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 Name "DC Stelvor Configuration Wizard"

@@ -16,23 +16,39 @@ linux="$lbuild/src/stelvor-config"
 work="$(mktemp -d)"
 export WIZARD_WINE_PREFIX="$work/wine"
 unset WIZARD_WINDOWS_DLL_DIRS QT_PLUGIN_PATH
-trap 'wineserver -k >/dev/null 2>&1; [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null; [ -n "${office_pid:-}" ] && kill "$office_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'wine_end; WIZARD_WINE_PREFIX="$work/wine" wine_end; [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null; [ -n "${office_pid:-}" ] && kill "$office_pid" 2>/dev/null; rm -rf "$work"' EXIT
 wine_run() { "$root/scripts/windows/wine-run.sh" "$@"; }
+# Waits until every program in the current Wine prefix has ended.
+wine_wait() { WINEPREFIX="$WIZARD_WINE_PREFIX" wineserver -w 2>/dev/null; }
+wine_end() { WINEPREFIX="$WIZARD_WINE_PREFIX" wineserver -k >/dev/null 2>&1; }
 
 passed=0
 failed=0
 pass() { passed=$((passed + 1)); echo "PASS: $1"; }
 fail() { failed=$((failed + 1)); echo "FAIL: $1"; [ -n "${2:-}" ] && printf '%s\n' "$2" | head -n 20; }
 
+# Text on a Windows console is in the system's ANSI code page (Windows-1252
+# here), JSON in UTF-8: a stream that is not UTF-8 is read as Windows-1252.
+to_utf8() {
+  if ! iconv -f UTF-8 -t UTF-8 "$1" >/dev/null 2>&1; then
+    iconv -f CP1252 -t UTF-8 "$1" >"$1.utf8" && mv "$1.utf8" "$1"
+  fi
+}
+
 # Runs stelvor-config both ways in the folder $1 with the arguments after
 # it; compares exit code, standard output and standard error (Wine's CR LF
-# on the console is taken off; Windows path separators written as /).
+# on the console is taken off; Windows path separators written as /; the
+# ANSI code page read).
 same_run() {
   local name="$1" dir="$2"
   shift 2
   (cd "$dir" && "$linux" "$@" >"$work/l.out" 2>"$work/l.err"; echo $? >"$work/l.rc")
   (cd "$dir" && wine_run "$dist/stelvor-config.exe" "$@" >"$work/w.out" 2>"$work/w.err"; echo $? >"$work/w.rc")
-  for f in out err; do sed -i 's/\r$//' "$work/w.$f"; done
+  local stream
+  for stream in out err; do
+    sed -i 's/\r$//' "$work/w.$stream"
+    to_utf8 "$work/w.$stream"
+  done
   sed -i 's#\\#/#g' "$work/w.err"
   if cmp -s "$work/l.rc" "$work/w.rc" && cmp -s "$work/l.out" "$work/w.out" && cmp -s "$work/l.err" "$work/w.err"; then
     pass "$name"
@@ -59,12 +75,18 @@ for f in "$cases"/*.cfg; do
 done
 same_run "show --json" "$cases" show --json network_w.cfg
 
-# A fleet: the same tree, byte for byte.
-same_run "batch" "$cases" batch --template site.cfg units.csv --out fleet-l -q
-rm -rf "$cases/fleet-l"
-(cd "$cases" && "$linux" batch --template site.cfg units.csv --out fleet-linux -q >/dev/null 2>&1)
-(cd "$cases" && wine_run "$dist/stelvor-config.exe" batch --template site.cfg units.csv --out fleet-windows -q >/dev/null 2>&1)
-if diff -r "$cases/fleet-linux" "$cases/fleet-windows" >"$work/diff" 2>&1; then
+# A fleet: the same messages and the same tree, byte for byte.
+(cd "$cases" && "$linux" batch --template site.cfg units.csv --out fleet >"$work/l.out" 2>"$work/l.err")
+mv "$cases/fleet" "$cases/fleet-linux"
+(cd "$cases" && wine_run "$dist/stelvor-config.exe" batch --template site.cfg units.csv --out fleet >"$work/w.out" 2>"$work/w.err")
+sed -i 's/\r$//' "$work/w.out" "$work/w.err"
+sed -i 's#\\#/#g' "$work/w.err" "$work/w.out"
+if cmp -s "$work/l.out" "$work/w.out" && cmp -s "$work/l.err" "$work/w.err"; then
+  pass "batch: the same messages"
+else
+  fail "batch: the same messages" "$(diff "$work/l.out" "$work/w.out"; diff "$work/l.err" "$work/w.err")"
+fi
+if diff -r "$cases/fleet-linux" "$cases/fleet" >"$work/diff" 2>&1; then
   pass "batch tree byte for byte"
 else
   fail "batch tree byte for byte" "$(cat "$work/diff")"
@@ -93,7 +115,7 @@ else
 fi
 
 # A probe against the test back office on the loopback.
-python3 "$root/tests/cli/back_office.py" --record "$work/office.json" >"$work/office.out" 2>&1 &
+/usr/bin/python3 "$root/tests/cli/back_office.py" --record "$work/office.json" >"$work/office.out" 2>&1 &
 office_pid=$!
 for _ in $(seq 1 100); do grep -q '^PORT ' "$work/office.out" 2>/dev/null && break; sleep 0.1; done
 port="$(sed -n 's/^PORT //p' "$work/office.out")"
@@ -130,8 +152,7 @@ if [ -n "$window" ]; then
 else
   fail "the wizard's window found by its title"
 fi
-wineserver -k >/dev/null 2>&1
-sleep 1
+wine_end
 
 # The installer: silent install for the current user, the programs run from
 # the install folder and from the PATH, silent uninstall leaves nothing.
@@ -140,6 +161,7 @@ export WIZARD_WINE_PREFIX="$work/wine-install"
 wine_run cmd /c exit 0 >/dev/null 2>&1
 before="$(cd "$WIZARD_WINE_PREFIX" && find drive_c -type f | sort)"
 wine_run "$setup" /S >/dev/null 2>&1
+wine_wait
 installed="$(find "$WIZARD_WINE_PREFIX/drive_c" -path '*Programs/DC Stelvor Configuration Wizard/stelvor-config.exe' | head -n 1)"
 if [ -n "$installed" ]; then
   pass "installed silently for the current user"
@@ -159,10 +181,10 @@ fi
 if [ -n "$installed" ]; then
   wine_run "$(dirname "$installed")/uninstall.exe" /S >/dev/null 2>&1
   # The uninstaller copies itself away and runs from there: wait for it.
-  wineserver -w 2>/dev/null
+  wine_wait
 fi
 after="$(cd "$WIZARD_WINE_PREFIX" && find drive_c -type f | sort)"
-left="$(comm -13 <(echo "$before") <(echo "$after") | grep -v -i -e 'AppData/Local/Temp' -e '/windows/' || true)"
+left="$(comm -13 <(echo "$before") <(echo "$after") | grep -v -i -e '/Temp/' -e '/windows/' || true)"
 path_left="$(wine_run reg query 'HKCU\Environment' /v Path 2>/dev/null | grep -i 'Stelvor' || true)"
 keys_left="$(wine_run reg query 'HKCU\Software\Classes\Applications\stelvor-wizard.exe' 2>/dev/null || true)"
 if [ -z "$left$path_left$keys_left" ]; then
