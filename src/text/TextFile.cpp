@@ -42,8 +42,8 @@ QByteArray WithCrLf(const AnsiString& text)
     return bytes;
 }
 
-TTextFileWriter::TTextFileWriter(const QString& path)
-    : FPath(path)
+TTextFileWriter::TTextFileWriter(QString path)
+    : FPath(std::move(path))
 {
 }
 

@@ -39,7 +39,7 @@ QByteArray WithCrLf(const AnsiString& text);
 
 class TTextFileWriter {
 public:
-    explicit TTextFileWriter(const QString& path);
+    explicit TTextFileWriter(QString path);
 
     // Creates the temporary file; false when it cannot be created, or when
     // the target is a link, a folder or not a regular file.

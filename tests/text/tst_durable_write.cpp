@@ -173,6 +173,7 @@ void TestDurableWrite::manyFilesSyncTheFileSystemOnce()
         seen = Seen;
     }
     std::vector<Native::TSync> kinds;
+    kinds.reserve(seen.size());
     for (const TSyncSeen& s : seen)
         kinds.push_back(s.What);
     const std::vector<Native::TSync> expected {Native::TSync::FileData, Native::TSync::FileData,
