@@ -75,6 +75,18 @@ for f in "$cases"/*.cfg; do
 done
 same_run "show --json" "$cases" show --json network_w.cfg
 
+# Windows' own special names are refused at once, never waited on.
+for special in NUL CON COM1 'C:\windows' '\\.\PhysicalDrive0'; do
+  (cd "$cases" && timeout 60 "$root/scripts/windows/wine-run.sh" "$dist/stelvor-config.exe" check "$special" \
+    </dev/null >"$work/s.out" 2>"$work/s.err")
+  rc=$?
+  if [ "$rc" = 1 ] && grep -q "error: cannot read the file" "$work/s.err"; then
+    pass "check refuses $special"
+  else
+    fail "check refuses $special" "exit $rc: $(cat "$work/s.err")"
+  fi
+done
+
 # A fleet: the same messages and the same tree, byte for byte.
 (cd "$cases" && "$linux" batch --template site.cfg units.csv --out fleet >"$work/l.out" 2>"$work/l.err")
 mv "$cases/fleet" "$cases/fleet-linux"
@@ -186,7 +198,12 @@ fi
 after="$(cd "$WIZARD_WINE_PREFIX" && find drive_c -type f | sort)"
 left="$(comm -13 <(echo "$before") <(echo "$after") | grep -v -i -e '/Temp/' -e '/windows/' || true)"
 path_left="$(wine_run reg query 'HKCU\Environment' /v Path 2>/dev/null | grep -i 'Stelvor' || true)"
-keys_left="$(wine_run reg query 'HKCU\Software\Classes\Applications\stelvor-wizard.exe' 2>/dev/null || true)"
+keys_left=""
+for key in 'HKCU\Software\Classes\Applications\stelvor-wizard.exe' 'HKCU\Software\Classes\StelvorWizard.Configuration' \
+  'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\StelvorWizard'; do
+  # reg says "not found" on standard output: its exit code tells.
+  wine_run reg query "$key" >/dev/null 2>&1 && keys_left="$keys_left $key"
+done
 if [ -z "$left$path_left$keys_left" ]; then
   pass "uninstalled leaving nothing"
 else
