@@ -25,9 +25,21 @@ public:
         : FValue(value)
     {
     }
-    ~THandle();
-    THandle(THandle&& other) noexcept;
-    THandle& operator=(THandle&& other) noexcept;
+    ~THandle() { Close(); }
+    THandle(THandle&& other) noexcept
+        : FValue(other.FValue)
+    {
+        other.FValue = kClosed;
+    }
+    THandle& operator=(THandle&& other) noexcept
+    {
+        if (this != &other) {
+            Close();
+            FValue = other.FValue;
+            other.FValue = kClosed;
+        }
+        return *this;
+    }
     THandle(const THandle&) = delete;
     THandle& operator=(const THandle&) = delete;
 

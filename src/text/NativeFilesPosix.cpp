@@ -98,24 +98,6 @@ std::optional<THandle> RegularOnly(int fd, std::string& why)
 
 } // namespace
 
-THandle::~THandle() { Close(); }
-
-THandle::THandle(THandle&& other) noexcept
-    : FValue(other.FValue)
-{
-    other.FValue = kClosed;
-}
-
-THandle& THandle::operator=(THandle&& other) noexcept
-{
-    if (this != &other) {
-        Close();
-        FValue = other.FValue;
-        other.FValue = kClosed;
-    }
-    return *this;
-}
-
 bool THandle::Close()
 {
     if (FValue == kClosed)

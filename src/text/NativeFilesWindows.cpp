@@ -149,24 +149,6 @@ std::optional<TOpenFolder> OpenFolderAt(const QString& path, bool followLink, st
 
 } // namespace
 
-THandle::~THandle() { Close(); }
-
-THandle::THandle(THandle&& other) noexcept
-    : FValue(other.FValue)
-{
-    other.FValue = kClosed;
-}
-
-THandle& THandle::operator=(THandle&& other) noexcept
-{
-    if (this != &other) {
-        Close();
-        FValue = other.FValue;
-        other.FValue = kClosed;
-    }
-    return *this;
-}
-
 bool THandle::Close()
 {
     if (FValue == kClosed || FValue == 0)
