@@ -1,6 +1,7 @@
 #include "batch/UnitTable.h"
 
 #include "config/ConfigReader.h"
+#include "text/ShownText.h"
 
 #include <QStringDecoder>
 
@@ -165,11 +166,36 @@ std::optional<TTableSyntaxError> ReadTableRecords(std::string_view bytes, const 
     return std::nullopt;
 }
 
-std::string CsvField(std::string_view text)
+std::string CsvField(std::string_view text, char separator)
 {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+    const char special[] = {separator, '"', '\r', '\n', '\0'};
+    if (text.find_first_of(special) == std::string_view::npos)
         return std::string(text);
     std::string field(csv_write(nullptr, 0, text.data(), text.size()), '\0');
     csv_write(field.data(), field.size(), text.data(), text.size());
     return field;
+}
+
+namespace {
+
+bool LooksLikeFormula(std::string_view text)
+{
+    return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
+}
+
+} // namespace
+
+std::string CsvCell(std::string_view text, char separator)
+{
+    std::string shown = EscapeControls(QString::fromUtf8(text.data(), qsizetype(text.size()))).toStdString();
+    if (LooksLikeFormula(shown))
+        shown.insert(0, 1, '\'');
+    return CsvField(shown, separator);
+}
+
+std::string CsvCellText(std::string_view cell)
+{
+    if (cell.size() > 1 && cell[0] == '\'' && LooksLikeFormula(cell.substr(1)))
+        cell.remove_prefix(1);
+    return std::string(cell);
 }

@@ -53,6 +53,18 @@ std::string TableText(std::string_view bytes, TTableFormat& format);
 // nothing more is read.
 std::optional<TTableSyntaxError> ReadTableRecords(std::string_view bytes, const TRecordHandler& handler);
 
-// A text as one CSV field: quoted, with its quotes doubled, when it holds a
-// comma, a quote or a line break; as it is otherwise.
-std::string CsvField(std::string_view text);
+// A text as one CSV field: quoted, with its quotes doubled, when it holds
+// the separator, a quote or a line break; as it is otherwise.
+std::string CsvField(std::string_view text, char separator = ',');
+
+// A cell of a table written for people to open in a spreadsheet (the batch
+// report, the probe's results). Text from a file, a table or a server may
+// hold anything: control characters are shown as codes (\x1b), and a text
+// that would begin like a formula (= + - @) gets an apostrophe first, as
+// spreadsheet-safe exports write it, so that no cell runs as a formula.
+std::string CsvCell(std::string_view text, char separator = ',');
+
+// A cell's text as CsvCell was given it, for a reader of such a table: the
+// apostrophe before a formula-like text taken off again. (Control codes stay
+// codes: a table read back never holds raw control characters.)
+std::string CsvCellText(std::string_view cell);

@@ -35,16 +35,6 @@ struct TBatchOptions {
     bool Quiet = false;
 };
 
-// A cell of the report that no spreadsheet takes for a formula: one that
-// would begin like one gets an apostrophe first, as spreadsheet-safe CSV
-// exports write it.
-std::string ReportField(const std::string& text)
-{
-    if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@'))
-        return CsvField("'" + text);
-    return CsvField(text);
-}
-
 QString Path(const std::string& text) { return QString::fromLocal8Bit(text); }
 
 std::string Shown(const QString& path) { return QDir::toNativeSeparators(path).toLocal8Bit().toStdString(); }
@@ -359,8 +349,8 @@ private:
             const QByteArray digest = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex();
             const std::string pages = NetworkPagesText(NetworkPagesOf(unit.Reading.Model.NetworkOption));
             const long lines = long(std::count(text.begin(), text.end(), '\n'));
-            report += ReportField(unit.Folder.toStdString()) + ','
-                + ReportField(unit.Reading.Values.ModelName.toStdString()) + ',' + ReportField(pages) + ','
+            report += CsvCell(unit.Folder.toStdString()) + ','
+                + CsvCell(unit.Reading.Values.ModelName.toStdString()) + ',' + CsvCell(pages) + ','
                 + std::to_string(lines) + ',' + digest.toStdString() + '\n';
             Progress.Show("Writing", ++done, Units);
             return true;

@@ -191,8 +191,8 @@ bool WriteResultsTable(const std::string& path, const std::vector<TProbeUnit>& u
         if (!written)
             break;
         written
-            = file.Write(CsvField(unit.Name) + ',' + CsvField(unit.Target.ChargeBoxId.toUtf8().toStdString()) + ','
-                         + CsvField(unit.Target.Url.toUtf8().toStdString()) + ',' + OutcomeName(unit).toStdString()
+            = file.Write(CsvCell(unit.Name) + ',' + CsvCell(unit.Target.ChargeBoxId.toUtf8().toStdString()) + ','
+                         + CsvCell(unit.Target.Url.toUtf8().toStdString()) + ',' + OutcomeName(unit).toStdString()
                          + ',' + (unit.Time.isValid() ? unit.Time.toString(Qt::ISODate).toStdString() : std::string())
                          + ',' + unit.Digest.toStdString() + '\n');
     }

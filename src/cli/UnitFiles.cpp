@@ -42,7 +42,8 @@ bool FolderUnits(const std::string& dir, std::vector<TUnitFile>& units, std::ost
             column = long(found - record.Cells.begin());
             return true;
         }
-        const std::string name = size_t(column) < record.Cells.size() ? record.Cells[size_t(column)] : std::string();
+        const std::string name
+            = size_t(column) < record.Cells.size() ? CsvCellText(record.Cells[size_t(column)]) : std::string();
         // A folder name from the report stays inside the folder.
         if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
             PrintProblem(err, report,

@@ -16,8 +16,11 @@
 #include <vector>
 
 struct TRecordProbe {
+    QString Name; // the probe's outcome name: "accepted", "closed"; empty: not probed
     QString Outcome; // in words: "accepted", "HTTP status"; empty: not probed
+    QString Message; // what the probe said of it: the reason and what to look at
     QString Time; // when it was probed, as the results give it
+    QDateTime When; // the same, read; invalid when not probed
     QString Note; // why there is no verdict for these bytes, when there is none
 };
 
