@@ -349,9 +349,8 @@ private:
             const QByteArray digest = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex();
             const std::string pages = NetworkPagesText(NetworkPagesOf(unit.Reading.Model.NetworkOption));
             const long lines = long(std::count(text.begin(), text.end(), '\n'));
-            report += CsvCell(unit.Folder.toStdString()) + ','
-                + CsvCell(unit.Reading.Values.ModelName.toStdString()) + ',' + CsvCell(pages) + ','
-                + std::to_string(lines) + ',' + digest.toStdString() + '\n';
+            report += CsvCell(unit.Folder.toStdString()) + ',' + CsvCell(unit.Reading.Values.ModelName.toStdString())
+                + ',' + CsvCell(pages) + ',' + std::to_string(lines) + ',' + digest.toStdString() + '\n';
             Progress.Show("Writing", ++done, Units);
             return true;
         });

@@ -192,9 +192,9 @@ bool WriteResultsTable(const std::string& path, const std::vector<TProbeUnit>& u
             break;
         written
             = file.Write(CsvCell(unit.Name) + ',' + CsvCell(unit.Target.ChargeBoxId.toUtf8().toStdString()) + ','
-                         + CsvCell(unit.Target.Url.toUtf8().toStdString()) + ',' + OutcomeName(unit).toStdString()
-                         + ',' + (unit.Time.isValid() ? unit.Time.toString(Qt::ISODate).toStdString() : std::string())
-                         + ',' + unit.Digest.toStdString() + '\n');
+                         + CsvCell(unit.Target.Url.toUtf8().toStdString()) + ',' + OutcomeName(unit).toStdString() + ','
+                         + (unit.Time.isValid() ? unit.Time.toString(Qt::ISODate).toStdString() : std::string()) + ','
+                         + unit.Digest.toStdString() + '\n');
     }
     if (!written || !file.Commit()) {
         PrintFileError(err, path, "cannot write the results");
