@@ -38,23 +38,16 @@ const char* KindText(TFieldKind kind)
 }
 
 struct TPage {
-    const char* Name;
+    std::string Name;
     // The network options (position 10 of the model name) of the models
     // that have the page.
-    const char* Models;
+    std::string Models;
 };
 
 TPage PageOf(int label)
 {
-    if (label >= lblDhcpClient && label <= lblGateway)
-        return {"Ethernet", "AEUW"};
-    if (label == lblApn)
-        return {"3G", "AU"};
-    if (label >= lblSsid && label <= lblPhase2)
-        return {"Wi-Fi", "AW"};
-    if (label >= lblBackOffice)
-        return {"OCPP", "AEUW"};
-    return {"System", "AENUW"};
+    const TSettingGroup group = GroupOf(label);
+    return {GroupName(group), NetworkOptionsWith(group)};
 }
 
 // Codes with their words; a run of numbers shown as they are written,
@@ -92,11 +85,11 @@ std::string CodesText(const TConfigField& field)
 
 std::string ModelsText(const TPage& page)
 {
-    if (std::string(page.Models) == "AENUW")
+    if (page.Models == kNetworkOptions)
         return "every model";
     std::string text = "models with network option ";
-    for (const char* c = page.Models; *c; ++c)
-        text += std::string(c == page.Models ? "" : c[1] ? ", " : " or ") + *c;
+    for (size_t i = 0; i < page.Models.size(); ++i)
+        text += std::string(i == 0 ? "" : i + 1 < page.Models.size() ? ", " : " or ") + page.Models[i];
     return text;
 }
 
@@ -142,7 +135,7 @@ std::string FieldsText()
         else if (field.MaxLength > 0)
             what += " of up to " + std::to_string(field.MaxLength) + " characters";
         text += Wrapped(what, 6);
-        text += "    " + std::string(page.Name) + " page, " + ModelsText(page) + "\n";
+        text += "    " + page.Name + " page, " + ModelsText(page) + "\n";
     }
     return text;
 }
@@ -166,10 +159,10 @@ QJsonArray FieldsJson()
         }
         if (field.MaxLength > 0)
             json.insert(QStringLiteral("maxLength"), field.MaxLength);
-        json.insert(QStringLiteral("page"), QString::fromLatin1(page.Name));
+        json.insert(QStringLiteral("page"), QString::fromStdString(page.Name));
         QJsonArray models;
-        for (const char* c = page.Models; *c; ++c)
-            models.append(QString(QLatin1Char(*c)));
+        for (const char option : page.Models)
+            models.append(QString(QLatin1Char(option)));
         json.insert(QStringLiteral("networkOptions"), models);
         fields.append(json);
     }

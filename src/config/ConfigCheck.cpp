@@ -171,11 +171,18 @@ public:
         const TNetworkPages pages = NetworkPagesOf(option);
         const AnsiString unit
             = "the unit's network option " + AnsiString(1, option) + " (" + NetworkPagesText(pages) + ")";
-        Unused(!pages.Ethernet, lblDhcpClient, lblGateway, unit + " has no Ethernet; these settings are not used");
-        Unused(!pages.Cellular, lblApn, lblApn, unit + " has no 3G; this setting is not used");
-        Unused(!pages.Wifi, lblSsid, lblPhase2, unit + " has no Wi-Fi; these settings are not used");
-        Unused(!pages.Any(), lblBackOffice, lblServerUrl,
-               unit + " has no network to reach a back office; these settings are not used");
+        static const char* const kWhy[] = {
+            "",
+            " has no Ethernet; these settings are not used",
+            " has no 3G; this setting is not used",
+            " has no Wi-Fi; these settings are not used",
+            " has no network to reach a back office; these settings are not used",
+        };
+        for (const TSettingGroup group :
+             {TSettingGroup::Ethernet, TSettingGroup::Cellular, TSettingGroup::Wifi, TSettingGroup::BackOffice}) {
+            if (!HasGroup(pages, group))
+                Unused(group, unit + kWhy[int(group)]);
+        }
     }
 
 private:
@@ -194,13 +201,13 @@ private:
     }
 
     // One warning, on the first line of the group the file has.
-    void Unused(bool unused, int first, int last, const AnsiString& message)
+    void Unused(TSettingGroup group, const AnsiString& message)
     {
-        if (!unused)
-            return;
         int line = 0;
         int label = -1;
-        for (int l = first; l <= last; ++l) {
+        for (int l = 0; l < kConfigLabelCount; ++l) {
+            if (GroupOf(l) != group)
+                continue;
             const int at = R.LineOf[size_t(l)];
             if (at != 0 && (line == 0 || at < line)) {
                 line = at;
@@ -222,18 +229,7 @@ private:
 
 } // namespace
 
-int NetworkGroupOf(int label)
-{
-    if (label >= lblDhcpClient && label <= lblGateway)
-        return 1;
-    if (label == lblApn)
-        return 2;
-    if (label >= lblSsid && label <= lblPhase2)
-        return 3;
-    if (label >= lblBackOffice && label <= lblServerUrl)
-        return 4;
-    return 0;
-}
+int NetworkGroupOf(int label) { return int(GroupOf(label)); }
 
 void AddConfigWarnings(TConfigReading& reading)
 {

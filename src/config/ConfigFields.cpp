@@ -23,6 +23,13 @@ AnsiString TimeZone(int position) { return TimeZoneCodes[static_cast<size_t>(pos
 
 using V = TConfigValues;
 using K = TFieldKind;
+using G = TSettingGroup;
+
+TConfigField On(G group, TConfigField field)
+{
+    field.Group = group;
+    return field;
+}
 
 TConfigField Choice(ConfigLabel label, TConfigChoice V::*member, const OptionList& items,
                     AnsiString (*code)(int) = Position)
@@ -78,24 +85,24 @@ const std::array<TConfigField, kConfigLabelCount> ConfigFields = {
     Choice(lblMaxChargingSoc, &V::MaxChargingSoc, MaxChargingSocItems, SocPercent),
     Choice(lblTimeZone, &V::TimeZone, TimeZoneItems, TimeZone),
     Choice(lblDefaultLanguage, &V::DefaultLanguage, DefaultLanguageItems),
-    Choice(lblDhcpClient, &V::DhcpClient, DhcpClientItems),
-    Address(lblIpAddress, &V::IpAddress),
-    Address(lblNetMask, &V::NetMask),
-    Address(lblGateway, &V::Gateway),
-    Text(lblApn, &V::Apn, kWifiTextMaxLength),
-    Text(lblSsid, &V::Ssid, kWifiTextMaxLength),
-    Text(lblPassword, &V::Password, kWifiTextMaxLength),
-    Choice(lblWifiAuthentication, &V::WifiAuthentication, WifiAuthenticationItems),
-    Choice(lblWifiProtocol, &V::WifiProtocol, WifiProtocolItems),
-    Choice(lblWifiEncryption, &V::WifiEncryption, WifiEncryptionItems),
-    Plain(lblIdentity, K::IdentityText, &V::Identity, kWifiTextMaxLength),
-    Plain(lblPhase1, K::IdentityText, &V::Phase1, kWifiTextMaxLength),
-    Plain(lblPhase2, K::IdentityText, &V::Phase2, kWifiTextMaxLength),
-    Choice(lblBackOffice, &V::BackOffice, BackOfficeItems, SkipOne),
-    Choice(lblLocalListSupport, &V::LocalListSupport, LocalListSupportItems),
-    Choice(lblOfflinePolicy, &V::OfflinePolicy, OfflinePolicyItems),
-    Text(lblChargeBoxId, &V::ChargeBoxId, kChargeBoxIdMaxLength),
-    Text(lblServerUrl, &V::ServerUrl, kServerUrlMaxLength),
+    On(G::Ethernet, Choice(lblDhcpClient, &V::DhcpClient, DhcpClientItems)),
+    On(G::Ethernet, Address(lblIpAddress, &V::IpAddress)),
+    On(G::Ethernet, Address(lblNetMask, &V::NetMask)),
+    On(G::Ethernet, Address(lblGateway, &V::Gateway)),
+    On(G::Cellular, Text(lblApn, &V::Apn, kNetworkTextMaxLength)),
+    On(G::Wifi, Text(lblSsid, &V::Ssid, kNetworkTextMaxLength)),
+    On(G::Wifi, Text(lblPassword, &V::Password, kNetworkTextMaxLength)),
+    On(G::Wifi, Choice(lblWifiAuthentication, &V::WifiAuthentication, WifiAuthenticationItems)),
+    On(G::Wifi, Choice(lblWifiProtocol, &V::WifiProtocol, WifiProtocolItems)),
+    On(G::Wifi, Choice(lblWifiEncryption, &V::WifiEncryption, WifiEncryptionItems)),
+    On(G::Wifi, Plain(lblIdentity, K::IdentityText, &V::Identity, kNetworkTextMaxLength)),
+    On(G::Wifi, Plain(lblPhase1, K::IdentityText, &V::Phase1, kNetworkTextMaxLength)),
+    On(G::Wifi, Plain(lblPhase2, K::IdentityText, &V::Phase2, kNetworkTextMaxLength)),
+    On(G::BackOffice, Choice(lblBackOffice, &V::BackOffice, BackOfficeItems, SkipOne)),
+    On(G::BackOffice, Choice(lblLocalListSupport, &V::LocalListSupport, LocalListSupportItems)),
+    On(G::BackOffice, Choice(lblOfflinePolicy, &V::OfflinePolicy, OfflinePolicyItems)),
+    On(G::BackOffice, Text(lblChargeBoxId, &V::ChargeBoxId, kChargeBoxIdMaxLength)),
+    On(G::BackOffice, Text(lblServerUrl, &V::ServerUrl, kServerUrlMaxLength)),
 };
 
 int PositionOfCode(const TConfigField& field, const AnsiString& code)

@@ -6,6 +6,7 @@
 
 #include "config/ConfigValues.h"
 #include "config/OptionLists.h"
+#include "model/NetworkPages.h"
 
 #include <array>
 
@@ -33,6 +34,8 @@ struct TConfigField {
     TOctetTexts TConfigValues::*Octets = nullptr;
     // Texts: the most characters the wizard's edit takes.
     int MaxLength = 0;
+    // The page the setting stands on, which a unit's network option may lack.
+    TSettingGroup Group = TSettingGroup::System;
 };
 
 // One row per label, in label order.
@@ -45,9 +48,13 @@ int PositionOfCode(const TConfigField& field, const AnsiString& code);
 // in any case, or -1.
 int PositionOfWord(const TConfigField& field, const AnsiString& word);
 
-// The most characters each of the wizard's edits takes.
+// The most characters the wizard's edits take; the window's edits are
+// given them from the table.
 constexpr int kModelNameMaxLength = 14;
-constexpr int kWifiTextMaxLength = 31; // SSID, password, identity, APN
+constexpr int kNetworkTextMaxLength = 31; // the Wi-Fi and 3G texts
 constexpr int kChargeBoxIdMaxLength = 20;
 constexpr int kServerUrlMaxLength = 255;
 constexpr int kOctetMaxLength = 3;
+
+// The page of the wizard a setting stands on.
+inline TSettingGroup GroupOf(int label) { return ConfigFields[size_t(label)].Group; }

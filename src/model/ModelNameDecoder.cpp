@@ -1,4 +1,5 @@
 #include "model/ModelNameDecoder.h"
+#include "model/NetworkPages.h"
 
 #include <cstring>
 
@@ -57,7 +58,7 @@ TModelDecoding DecodeModelText(const AnsiString& text, TModelInfo& model)
 
     if (length < 10)
         return result;
-    if (!OneOf(at(10), "AENUW"))
+    if (!OneOf(at(10), kNetworkOptions))
         return Refused("Network option is not in the list!!");
     model.NetworkOption = at(10);
 

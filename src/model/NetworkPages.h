@@ -12,6 +12,10 @@ struct TNetworkPages {
     bool Any() const { return Ethernet || Cellular || Wifi; }
 };
 
+// The letters of position 10 that name a network option, in alphabetical
+// order; any other letter is not a model's.
+inline constexpr const char* kNetworkOptions = "AENUW";
+
 inline TNetworkPages NetworkPagesOf(char networkOption)
 {
     switch (networkOption) {
@@ -43,4 +47,56 @@ inline std::string NetworkPagesText(const TNetworkPages& pages)
     add(pages.Cellular, "3G");
     add(pages.Wifi, "Wi-Fi");
     return text.empty() ? "none" : text;
+}
+
+// The setting pages whose settings a unit uses or not by its network
+// option: every setting belongs to one. The back office is reached over
+// whichever network the unit has.
+enum class TSettingGroup { System, Ethernet, Cellular, Wifi, BackOffice };
+
+inline bool HasGroup(const TNetworkPages& pages, TSettingGroup group)
+{
+    switch (group) {
+    case TSettingGroup::Ethernet:
+        return pages.Ethernet;
+    case TSettingGroup::Cellular:
+        return pages.Cellular;
+    case TSettingGroup::Wifi:
+        return pages.Wifi;
+    case TSettingGroup::BackOffice:
+        return pages.Any();
+    case TSettingGroup::System:
+        break;
+    }
+    return true;
+}
+
+// The group's page as the wizard titles it: "Wi-Fi", "3G", "OCPP".
+inline const char* GroupName(TSettingGroup group)
+{
+    switch (group) {
+    case TSettingGroup::Ethernet:
+        return "Ethernet";
+    case TSettingGroup::Cellular:
+        return "3G";
+    case TSettingGroup::Wifi:
+        return "Wi-Fi";
+    case TSettingGroup::BackOffice:
+        return "OCPP";
+    case TSettingGroup::System:
+        break;
+    }
+    return "System";
+}
+
+// The network option letters of the models that have the group's page:
+// "AW" for Wi-Fi.
+inline std::string NetworkOptionsWith(TSettingGroup group)
+{
+    std::string letters;
+    for (const char* option = kNetworkOptions; *option != '\0'; ++option) {
+        if (HasGroup(NetworkPagesOf(*option), group))
+            letters += *option;
+    }
+    return letters;
 }

@@ -1,6 +1,7 @@
 // Opening a configuration file: read it, and apply it to the window as a
 // technician would have entered it.
 
+#include "config/ConfigFields.h"
 #include "config/ConfigReader.h"
 #include "forms/MessageBox.h"
 #include "text/TextFile.h"
@@ -42,19 +43,6 @@ QString ProblemList(const TConfigProblems& problems)
     return lines.join(QLatin1Char('\n'));
 }
 
-void SetChoice(TCheckBox* check, TComboBox* combo, const TConfigChoice& choice)
-{
-    // The check box's own handler enables or disables the drop-down.
-    check->SetChecked(choice.Ticked);
-    combo->SetItemIndex(choice.Ticked ? choice.Index : -1);
-}
-
-void SetText(TCheckBox* check, TEdit* edit, const TConfigText& text)
-{
-    check->SetChecked(text.Ticked);
-    edit->SetText(text.Ticked ? text.Text : QString());
-}
-
 } // namespace
 
 bool TForm1::OpenConfigurationFile(const QString& path)
@@ -89,43 +77,30 @@ bool TForm1::OpenConfigurationFile(const QString& path)
 
 void TForm1::ApplyConfigValues(const TConfigValues& v)
 {
-    // Typing the model name decodes it, so the pages that follow are the
-    // unit's.
-    Edit_ModelName->SetText(v.ModelName);
-    ComboBox_FactoryDefault->SetItemIndex(v.FactoryDefault);
-
-    SetChoice(CheckBox_Authentication_Mode, ComboBox_AuthenticationMode, v.AuthenticationMode);
-    SetChoice(CheckBox_Max_Charging_Power, ComboBox_MaxChargingPower, v.MaxChargingPower);
-    SetChoice(CheckBox_Max_Charging_Duration, ComboBox_MaxChargingDuration, v.MaxChargingDuration);
-    SetChoice(CheckBox_Max_Charging_SOC, ComboBox_MaxChargingSOC, v.MaxChargingSoc);
-    SetChoice(CheckBox_Time_Zone, ComboBox_TimeZone, v.TimeZone);
-    SetChoice(CheckBox_Default_Language, ComboBox_DefaultLanguage, v.DefaultLanguage);
-
-    SetChoice(CheckBox_DHCP_Client, ComboBox_DHCPClient, v.DhcpClient);
+    // In label order: the model name first, since typing it decodes it and
+    // so makes the pages that follow the unit's.
     const auto octets = OctetEdits();
     const bool staticAddress = HasStaticAddress(v);
-    for (size_t i = 0; i < 4; ++i) {
-        octets[i]->SetText(staticAddress ? v.IpAddress[i] : QString());
-        octets[i + 4]->SetText(staticAddress ? v.NetMask[i] : QString());
-        octets[i + 8]->SetText(staticAddress ? v.Gateway[i] : QString());
+    for (const TConfigField& field : ConfigFields) {
+        const TFieldControls& controls = kFieldControls[size_t(field.Label)];
+        if (field.Choice) {
+            // The check box's own handler enables or disables the drop-down.
+            const TConfigChoice& choice = v.*field.Choice;
+            (this->*controls.Check)->SetChecked(choice.Ticked);
+            (this->*controls.Choice)->SetItemIndex(choice.Ticked ? choice.Index : -1);
+        } else if (field.Text) {
+            const TConfigText& text = v.*field.Text;
+            (this->*controls.Check)->SetChecked(text.Ticked);
+            (this->*controls.Text)->SetText(text.Ticked ? text.Text : QString());
+        } else if (field.Plain) {
+            (this->*controls.Text)->SetText(v.*field.Plain);
+        } else if (field.Number) {
+            (this->*controls.Choice)->SetItemIndex(v.*field.Number);
+        } else if (field.Octets) {
+            for (size_t i = 0; i < 4; ++i)
+                octets[size_t(controls.FirstOctet) + i]->SetText(staticAddress ? (v.*field.Octets)[i] : QString());
+        }
     }
-
-    SetText(CheckBox_APN, Edit_APN, v.Apn);
-
-    SetText(CheckBox_SSID, Edit_SSID, v.Ssid);
-    SetText(CheckBox_Password, Edit_Password, v.Password);
-    SetChoice(CheckBox_Authentication, ComboBox_Authentication, v.WifiAuthentication);
-    SetChoice(CheckBox_Protocol, ComboBox_Protocol, v.WifiProtocol);
-    SetChoice(CheckBox_Encryption, ComboBox_Encryption, v.WifiEncryption);
-    Edit_Identity->SetText(v.Identity);
-    Edit_Phase1->SetText(v.Phase1);
-    Edit_Phase2->SetText(v.Phase2);
-
-    SetChoice(CheckBox_Back_Office, ComboBox_BackOffice, v.BackOffice);
-    SetChoice(CheckBox_Local_List_Support, ComboBox_LocalListSupport, v.LocalListSupport);
-    SetChoice(CheckBox_Offline_Policy, ComboBox_OfflinePolicy, v.OfflinePolicy);
-    SetText(CheckBox_Charge_Box_ID, Edit_ChargeBoxID, v.ChargeBoxId);
-    SetText(CheckBox_Server_URL, Edit_ServerURL, v.ServerUrl);
 
     UpdateStaticIpGroup();
     UpdateIdentityGroup();

@@ -1,40 +1,22 @@
 // How each setting's value control follows its check box and the factory
 // default choice, and the two groups that follow a choice.
 
+#include "config/ConfigFields.h"
 #include "ui/TForm1.h"
 
 TSettingsTable MakeSettingsTable(const TWizardControls& c)
 {
-    TSettingsTable t;
-    auto choice = [&t](TSettingRowId row, TCheckBox* check, TComboBox* combo, const OptionList& items, int page) {
-        t[row] = {check, combo, nullptr, &items, page};
-    };
-    auto text = [&t](TSettingRowId row, TCheckBox* check, TEdit* edit, int page) {
-        t[row] = {check, nullptr, edit, nullptr, page};
-    };
-    choice(srAuthenticationMode, c.CheckBox_Authentication_Mode, c.ComboBox_AuthenticationMode, AuthenticationModeItems,
-           wpSystem);
-    choice(srMaxChargingPower, c.CheckBox_Max_Charging_Power, c.ComboBox_MaxChargingPower, MaxChargingPowerItems,
-           wpSystem);
-    choice(srMaxChargingDuration, c.CheckBox_Max_Charging_Duration, c.ComboBox_MaxChargingDuration,
-           MaxChargingDurationItems, wpSystem);
-    choice(srMaxChargingSoc, c.CheckBox_Max_Charging_SOC, c.ComboBox_MaxChargingSOC, MaxChargingSocItems, wpSystem);
-    choice(srTimeZone, c.CheckBox_Time_Zone, c.ComboBox_TimeZone, TimeZoneItems, wpSystem);
-    choice(srDefaultLanguage, c.CheckBox_Default_Language, c.ComboBox_DefaultLanguage, DefaultLanguageItems, wpSystem);
-    choice(srBackOffice, c.CheckBox_Back_Office, c.ComboBox_BackOffice, BackOfficeItems, wpOcpp);
-    choice(srLocalListSupport, c.CheckBox_Local_List_Support, c.ComboBox_LocalListSupport, LocalListSupportItems,
-           wpOcpp);
-    choice(srOfflinePolicy, c.CheckBox_Offline_Policy, c.ComboBox_OfflinePolicy, OfflinePolicyItems, wpOcpp);
-    text(srChargeBoxId, c.CheckBox_Charge_Box_ID, c.Edit_ChargeBoxID, wpOcpp);
-    text(srServerUrl, c.CheckBox_Server_URL, c.Edit_ServerURL, wpOcpp);
-    choice(srDhcpClient, c.CheckBox_DHCP_Client, c.ComboBox_DHCPClient, DhcpClientItems, wpEthernet);
-    choice(srWifiAuthentication, c.CheckBox_Authentication, c.ComboBox_Authentication, WifiAuthenticationItems, wpWifi);
-    choice(srWifiProtocol, c.CheckBox_Protocol, c.ComboBox_Protocol, WifiProtocolItems, wpWifi);
-    choice(srWifiEncryption, c.CheckBox_Encryption, c.ComboBox_Encryption, WifiEncryptionItems, wpWifi);
-    text(srSsid, c.CheckBox_SSID, c.Edit_SSID, wpWifi);
-    text(srPassword, c.CheckBox_Password, c.Edit_Password, wpWifi);
-    text(srApn, c.CheckBox_APN, c.Edit_APN, wp3G);
-    return t;
+    TSettingsTable table;
+    for (size_t row = 0; row < table.size(); ++row) {
+        const TFieldControls& controls = kFieldControls[size_t(kSettingRowLabels[row])];
+        const TConfigField& field = ConfigFields[size_t(controls.Label)];
+        table[row].Check = c.*controls.Check;
+        table[row].Choice = controls.Choice ? c.*controls.Choice : nullptr;
+        table[row].Text = controls.Text ? c.*controls.Text : nullptr;
+        table[row].Items = field.Items;
+        table[row].Page = WizardPageOf(field.Group);
+    }
+    return table;
 }
 
 namespace {
@@ -92,16 +74,12 @@ void TForm1::ResetSettingPages(int enable)
         edit->SetEnabled(enabled);
     };
 
-    for (int row = srAuthenticationMode; row <= srDhcpClient; ++row)
+    for (int row = 0; row < kSettingRowCount; ++row)
         resetRow(static_cast<TSettingRowId>(row));
     for (TEdit* octet : OctetEdits())
         resetEdit(octet);
-    for (int row = srWifiAuthentication; row <= srPassword; ++row)
-        resetRow(static_cast<TSettingRowId>(row));
-    resetEdit(Edit_Identity);
-    resetEdit(Edit_Phase1);
-    resetEdit(Edit_Phase2);
-    resetRow(srApn);
+    for (TEdit* identity : IdentityEdits())
+        resetEdit(identity);
     UpdateStaticIpGroup();
     UpdateIdentityGroup();
 }
@@ -112,14 +90,11 @@ void TForm1::SetAllSettingsEnabled(bool enabled)
 {
     GroupBox_SysSetting->setVisible(enabled);
     const int enable = enabled ? 1 : 0;
-    for (int row = srAuthenticationMode; row <= srDhcpClient; ++row)
+    for (int row = 0; row < kSettingRowCount; ++row)
         EnableSettingCheck(static_cast<TSettingRowId>(row), enable);
     SetEnabledAll(OctetEdits(), enabled);
-    Edit_Identity->SetEnabled(enabled);
-    Edit_Phase1->SetEnabled(enabled);
-    Edit_Phase2->SetEnabled(enabled);
-    for (int row = srWifiAuthentication; row <= srApn; ++row)
-        EnableSettingCheck(static_cast<TSettingRowId>(row), enable);
+    for (TEdit* identity : IdentityEdits())
+        identity->SetEnabled(enabled);
 }
 
 void TForm1::EnableAllSettings() { SetAllSettingsEnabled(true); }
@@ -161,22 +136,4 @@ void TForm1::UpdateIdentityGroup()
 void TForm1::ComboBox_FactoryDefaultChange(TObject*) { ApplyFactoryDefault(); }
 void TForm1::ComboBox_DHCPClientChange(TObject*) { UpdateStaticIpGroup(); }
 void TForm1::ComboBox_AuthenticationChange(TObject*) { UpdateIdentityGroup(); }
-
-void TForm1::CheckBox_Authentication_ModeClick(TObject*) { FollowSettingCheck(srAuthenticationMode); }
-void TForm1::CheckBox_Max_Charging_PowerClick(TObject*) { FollowSettingCheck(srMaxChargingPower); }
-void TForm1::CheckBox_Max_Charging_DurationClick(TObject*) { FollowSettingCheck(srMaxChargingDuration); }
-void TForm1::CheckBox_Max_Charging_SOCClick(TObject*) { FollowSettingCheck(srMaxChargingSoc); }
-void TForm1::CheckBox_Time_ZoneClick(TObject*) { FollowSettingCheck(srTimeZone); }
-void TForm1::CheckBox_Default_LanguageClick(TObject*) { FollowSettingCheck(srDefaultLanguage); }
-void TForm1::CheckBox_Back_OfficeClick(TObject*) { FollowSettingCheck(srBackOffice); }
-void TForm1::CheckBox_Local_List_SupportClick(TObject*) { FollowSettingCheck(srLocalListSupport); }
-void TForm1::CheckBox_Offline_PolicyClick(TObject*) { FollowSettingCheck(srOfflinePolicy); }
-void TForm1::CheckBox_Charge_Box_IDClick(TObject*) { FollowSettingCheck(srChargeBoxId); }
-void TForm1::CheckBox_Server_URLClick(TObject*) { FollowSettingCheck(srServerUrl); }
-void TForm1::CheckBox_DHCP_ClientClick(TObject*) { FollowSettingCheck(srDhcpClient); }
-void TForm1::CheckBox_AuthenticationClick(TObject*) { FollowSettingCheck(srWifiAuthentication); }
-void TForm1::CheckBox_ProtocolClick(TObject*) { FollowSettingCheck(srWifiProtocol); }
-void TForm1::CheckBox_EncryptionClick(TObject*) { FollowSettingCheck(srWifiEncryption); }
-void TForm1::CheckBox_SSIDClick(TObject*) { FollowSettingCheck(srSsid); }
-void TForm1::CheckBox_PasswordClick(TObject*) { FollowSettingCheck(srPassword); }
-void TForm1::CheckBox_APNClick(TObject*) { FollowSettingCheck(srApn); }
+void TForm1::SettingCheckClick(TSettingRowId row) { FollowSettingCheck(row); }

@@ -5,29 +5,6 @@
 #include "config/OptionLists.h"
 #include "ui/WizardControls.h"
 
-// The rows in the order in which all settings are opened and locked.
-enum TSettingRowId {
-    srAuthenticationMode,
-    srMaxChargingPower,
-    srMaxChargingDuration,
-    srMaxChargingSoc,
-    srTimeZone,
-    srDefaultLanguage,
-    srBackOffice,
-    srLocalListSupport,
-    srOfflinePolicy,
-    srChargeBoxId,
-    srServerUrl,
-    srDhcpClient,
-    srWifiAuthentication,
-    srWifiProtocol,
-    srWifiEncryption,
-    srSsid,
-    srPassword,
-    srApn,
-    kSettingRowCount
-};
-
 struct TSettingRow {
     TCheckBox* Check = nullptr;
     TComboBox* Choice = nullptr; // the value control when it is a drop-down
@@ -40,4 +17,6 @@ struct TSettingRow {
 
 using TSettingsTable = std::array<TSettingRow, kSettingRowCount>;
 
+// The rows with the window's controls, their lists and pages from the field
+// table.
 TSettingsTable MakeSettingsTable(const TWizardControls& c);

@@ -81,24 +81,10 @@ void TForm1::WireEvents()
     ComboBox_DHCPClient->OnChange = Bind(this, &TForm1::ComboBox_DHCPClientChange);
     ComboBox_Authentication->OnChange = Bind(this, &TForm1::ComboBox_AuthenticationChange);
 
-    CheckBox_Authentication_Mode->OnClick = Bind(this, &TForm1::CheckBox_Authentication_ModeClick);
-    CheckBox_Max_Charging_Power->OnClick = Bind(this, &TForm1::CheckBox_Max_Charging_PowerClick);
-    CheckBox_Max_Charging_Duration->OnClick = Bind(this, &TForm1::CheckBox_Max_Charging_DurationClick);
-    CheckBox_Max_Charging_SOC->OnClick = Bind(this, &TForm1::CheckBox_Max_Charging_SOCClick);
-    CheckBox_Time_Zone->OnClick = Bind(this, &TForm1::CheckBox_Time_ZoneClick);
-    CheckBox_Default_Language->OnClick = Bind(this, &TForm1::CheckBox_Default_LanguageClick);
-    CheckBox_Back_Office->OnClick = Bind(this, &TForm1::CheckBox_Back_OfficeClick);
-    CheckBox_Local_List_Support->OnClick = Bind(this, &TForm1::CheckBox_Local_List_SupportClick);
-    CheckBox_Offline_Policy->OnClick = Bind(this, &TForm1::CheckBox_Offline_PolicyClick);
-    CheckBox_Charge_Box_ID->OnClick = Bind(this, &TForm1::CheckBox_Charge_Box_IDClick);
-    CheckBox_Server_URL->OnClick = Bind(this, &TForm1::CheckBox_Server_URLClick);
-    CheckBox_DHCP_Client->OnClick = Bind(this, &TForm1::CheckBox_DHCP_ClientClick);
-    CheckBox_Authentication->OnClick = Bind(this, &TForm1::CheckBox_AuthenticationClick);
-    CheckBox_Protocol->OnClick = Bind(this, &TForm1::CheckBox_ProtocolClick);
-    CheckBox_Encryption->OnClick = Bind(this, &TForm1::CheckBox_EncryptionClick);
-    CheckBox_SSID->OnClick = Bind(this, &TForm1::CheckBox_SSIDClick);
-    CheckBox_Password->OnClick = Bind(this, &TForm1::CheckBox_PasswordClick);
-    CheckBox_APN->OnClick = Bind(this, &TForm1::CheckBox_APNClick);
+    for (int row = 0; row < kSettingRowCount; ++row) {
+        FSettings[size_t(row)].Check->OnClick
+            = [this, row](TObject*) { SettingCheckClick(static_cast<TSettingRowId>(row)); };
+    }
 
     Edit_IP1->OnChange = Bind(this, &TForm1::Edit_IP1Change);
     Edit_IP2->OnChange = Bind(this, &TForm1::Edit_IP2Change);

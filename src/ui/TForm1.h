@@ -29,24 +29,8 @@ public:
     void ComboBox_DHCPClientChange(TObject* Sender);
     void ComboBox_AuthenticationChange(TObject* Sender);
 
-    void CheckBox_Authentication_ModeClick(TObject* Sender);
-    void CheckBox_Max_Charging_PowerClick(TObject* Sender);
-    void CheckBox_Max_Charging_DurationClick(TObject* Sender);
-    void CheckBox_Max_Charging_SOCClick(TObject* Sender);
-    void CheckBox_Time_ZoneClick(TObject* Sender);
-    void CheckBox_Default_LanguageClick(TObject* Sender);
-    void CheckBox_Back_OfficeClick(TObject* Sender);
-    void CheckBox_Local_List_SupportClick(TObject* Sender);
-    void CheckBox_Offline_PolicyClick(TObject* Sender);
-    void CheckBox_Charge_Box_IDClick(TObject* Sender);
-    void CheckBox_Server_URLClick(TObject* Sender);
-    void CheckBox_DHCP_ClientClick(TObject* Sender);
-    void CheckBox_AuthenticationClick(TObject* Sender);
-    void CheckBox_ProtocolClick(TObject* Sender);
-    void CheckBox_EncryptionClick(TObject* Sender);
-    void CheckBox_SSIDClick(TObject* Sender);
-    void CheckBox_PasswordClick(TObject* Sender);
-    void CheckBox_APNClick(TObject* Sender);
+    // Every setting's check box: its value control follows it.
+    void SettingCheckClick(TSettingRowId row);
 
     void Edit_IP1Change(TObject* Sender);
     void Edit_IP2Change(TObject* Sender);

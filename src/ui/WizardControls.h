@@ -1,7 +1,9 @@
 #pragma once
 // The controls of the wizard window, one field per control, named as the
-// window names them.
+// window names them; and which of them enter each line of the
+// configuration file.
 
+#include "config/OptionLists.h"
 #include "forms/Controls.h"
 
 #include <array>
@@ -115,7 +117,125 @@ struct TWizardControls {
         return {Edit_IP1,   Edit_IP2,   Edit_IP3, Edit_IP4, Edit_Mask1, Edit_Mask2,
                 Edit_Mask3, Edit_Mask4, Edit_GW1, Edit_GW2, Edit_GW3,   Edit_GW4};
     }
+
+    // The three identity edits, which have no check boxes of their own.
+    std::array<TEdit*, 3> IdentityEdits() const { return {Edit_Identity, Edit_Phase1, Edit_Phase2}; }
 };
+
+// The eighteen optional settings, each a check box that opts it in and a
+// value control, in the order in which all settings are opened and locked.
+enum TSettingRowId {
+    srAuthenticationMode,
+    srMaxChargingPower,
+    srMaxChargingDuration,
+    srMaxChargingSoc,
+    srTimeZone,
+    srDefaultLanguage,
+    srBackOffice,
+    srLocalListSupport,
+    srOfflinePolicy,
+    srChargeBoxId,
+    srServerUrl,
+    srDhcpClient,
+    srWifiAuthentication,
+    srWifiProtocol,
+    srWifiEncryption,
+    srSsid,
+    srPassword,
+    srApn,
+    kSettingRowCount
+};
+
+// The controls that enter one line of the configuration file: for an
+// optional setting its row, its check box and the drop-down or the edit that
+// holds its value; for the model name, the factory default and the identity
+// texts the value control alone; for an address the four octet edits from
+// `FirstOctet` on in OctetEdits(). Everything else about the line (its
+// list, its edit length, its page) is in the field table.
+struct TFieldControls {
+    ConfigLabel Label;
+    int Row = -1; // a TSettingRowId, or -1
+    TCheckBox* TWizardControls::*Check = nullptr;
+    TComboBox* TWizardControls::*Choice = nullptr;
+    TEdit* TWizardControls::*Text = nullptr;
+    int FirstOctet = -1;
+};
+
+namespace WizardFields {
+using W = TWizardControls;
+
+constexpr TFieldControls Choice(ConfigLabel label, TSettingRowId row, TCheckBox* W::*check, TComboBox* W::*choice)
+{
+    return {label, row, check, choice, nullptr, -1};
+}
+constexpr TFieldControls Text(ConfigLabel label, TSettingRowId row, TCheckBox* W::*check, TEdit* W::*text)
+{
+    return {label, row, check, nullptr, text, -1};
+}
+constexpr TFieldControls Plain(ConfigLabel label, TEdit* W::*text) { return {label, -1, nullptr, nullptr, text, -1}; }
+constexpr TFieldControls List(ConfigLabel label, TComboBox* W::*choice)
+{
+    return {label, -1, nullptr, choice, nullptr, -1};
+}
+constexpr TFieldControls Octets(ConfigLabel label, int first) { return {label, -1, nullptr, nullptr, nullptr, first}; }
+} // namespace WizardFields
+
+// One entry per line, in label order.
+inline constexpr std::array<TFieldControls, kConfigLabelCount> kFieldControls = [] {
+    using namespace WizardFields;
+    return std::array<TFieldControls, kConfigLabelCount> {
+        Plain(lblModelName, &W::Edit_ModelName),
+        List(lblFactoryDefault, &W::ComboBox_FactoryDefault),
+        Choice(lblAuthenticationMode, srAuthenticationMode, &W::CheckBox_Authentication_Mode,
+               &W::ComboBox_AuthenticationMode),
+        Choice(lblMaxChargingPower, srMaxChargingPower, &W::CheckBox_Max_Charging_Power, &W::ComboBox_MaxChargingPower),
+        Choice(lblMaxChargingDuration, srMaxChargingDuration, &W::CheckBox_Max_Charging_Duration,
+               &W::ComboBox_MaxChargingDuration),
+        Choice(lblMaxChargingSoc, srMaxChargingSoc, &W::CheckBox_Max_Charging_SOC, &W::ComboBox_MaxChargingSOC),
+        Choice(lblTimeZone, srTimeZone, &W::CheckBox_Time_Zone, &W::ComboBox_TimeZone),
+        Choice(lblDefaultLanguage, srDefaultLanguage, &W::CheckBox_Default_Language, &W::ComboBox_DefaultLanguage),
+        Choice(lblDhcpClient, srDhcpClient, &W::CheckBox_DHCP_Client, &W::ComboBox_DHCPClient),
+        Octets(lblIpAddress, 0),
+        Octets(lblNetMask, 4),
+        Octets(lblGateway, 8),
+        Text(lblApn, srApn, &W::CheckBox_APN, &W::Edit_APN),
+        Text(lblSsid, srSsid, &W::CheckBox_SSID, &W::Edit_SSID),
+        Text(lblPassword, srPassword, &W::CheckBox_Password, &W::Edit_Password),
+        Choice(lblWifiAuthentication, srWifiAuthentication, &W::CheckBox_Authentication, &W::ComboBox_Authentication),
+        Choice(lblWifiProtocol, srWifiProtocol, &W::CheckBox_Protocol, &W::ComboBox_Protocol),
+        Choice(lblWifiEncryption, srWifiEncryption, &W::CheckBox_Encryption, &W::ComboBox_Encryption),
+        Plain(lblIdentity, &W::Edit_Identity),
+        Plain(lblPhase1, &W::Edit_Phase1),
+        Plain(lblPhase2, &W::Edit_Phase2),
+        Choice(lblBackOffice, srBackOffice, &W::CheckBox_Back_Office, &W::ComboBox_BackOffice),
+        Choice(lblLocalListSupport, srLocalListSupport, &W::CheckBox_Local_List_Support, &W::ComboBox_LocalListSupport),
+        Choice(lblOfflinePolicy, srOfflinePolicy, &W::CheckBox_Offline_Policy, &W::ComboBox_OfflinePolicy),
+        Text(lblChargeBoxId, srChargeBoxId, &W::CheckBox_Charge_Box_ID, &W::Edit_ChargeBoxID),
+        Text(lblServerUrl, srServerUrl, &W::CheckBox_Server_URL, &W::Edit_ServerURL),
+    };
+}();
+
+// The line of each optional setting, by row.
+inline constexpr std::array<ConfigLabel, kSettingRowCount> kSettingRowLabels = [] {
+    std::array<ConfigLabel, kSettingRowCount> labels {};
+    for (const TFieldControls& field : kFieldControls) {
+        if (field.Row >= 0)
+            labels[size_t(field.Row)] = field.Label;
+    }
+    return labels;
+}();
+
+static_assert(
+    [] {
+        int rows = 0;
+        for (size_t i = 0; i < kFieldControls.size(); ++i) {
+            if (kFieldControls[i].Label != ConfigLabel(i))
+                return false;
+            rows += kFieldControls[i].Row >= 0 ? 1 : 0;
+        }
+        return rows == kSettingRowCount;
+    }(),
+    "one entry per line, in label order, and one per row");
 
 // Creates every control of the window with its designed text, place, size
 // and settings, in tab order within each parent. Every control is visible

@@ -1,5 +1,6 @@
 #include "ui/WizardControls.h"
 
+#include "config/ConfigFields.h"
 #include "forms/Fonts.h"
 
 namespace {
@@ -23,10 +24,10 @@ TLabel* Label(QWidget* parent, TLabel*& field, const char* name, const char* tex
     return field;
 }
 
-TEdit* Edit(QWidget* parent, TEdit*& field, const char* name, int left, int top, int width, int height, int maxLength)
+// An edit's length limit comes from the field table: see GiveEditLengths.
+TEdit* Edit(QWidget* parent, TEdit*& field, const char* name, int left, int top, int width, int height)
 {
-    Place(parent, field, name, left, top, width, height)->SetMaxLength(maxLength);
-    return field;
+    return Place(parent, field, name, left, top, width, height);
 }
 
 TComboBox* Combo(QWidget* parent, TComboBox*& field, const char* name, int left, int top, int width, int height)
@@ -66,7 +67,7 @@ void BuildSystemPage(TWizardControls& c)
 {
     QWidget* page = c.System_sheet;
     Label(page, c.Label1, "Label1", "Model Name", 20, 24, 101, 20);
-    Edit(page, c.Edit_ModelName, "Edit_ModelName", 136, 22, 169, 27, 14)->SetUpperCase(true);
+    Edit(page, c.Edit_ModelName, "Edit_ModelName", 136, 22, 169, 27)->SetUpperCase(true);
 
     QWidget* factory = Group(page, c.GroupBox_GroupBox_Factory_Setting, "GroupBox_GroupBox_Factory_Setting",
                              "Factory Setting", 3, 55, 496, 58);
@@ -147,7 +148,7 @@ void BuildEthernetPage(TWizardControls& c)
     for (const Row& row : rows) {
         Label(group, row.label, row.labelName, row.caption, 13, row.labelTop, row.labelWidth, 19);
         for (int i = 0; i < 4; ++i)
-            Edit(group, *row.edits[i], row.editNames[i], kOctetLefts[i], row.editTop, 33, 27, 3)->SetNumbersOnly(true);
+            Edit(group, *row.edits[i], row.editNames[i], kOctetLefts[i], row.editTop, 33, 27)->SetNumbersOnly(true);
         for (int i = 0; i < 3; ++i)
             Label(group, *row.dots[i], row.dotNames[i], ".", kDotLefts[i], row.dotTop, 5, 19);
     }
@@ -162,12 +163,12 @@ void BuildWifiPage(TWizardControls& c)
     Label(identity, c.Label34, "Label34", "Identity", 16, 19, 105, 19);
     Label(identity, c.Label35, "Label35", "Phase1", 16, 53, 105, 19);
     Label(identity, c.Label36, "Label36", "Phase2", 16, 86, 105, 19);
-    Edit(identity, c.Edit_Identity, "Edit_Identity", 127, 16, 234, 27, 31);
-    Edit(identity, c.Edit_Phase1, "Edit_Phase1", 127, 49, 234, 27, 31);
-    Edit(identity, c.Edit_Phase2, "Edit_Phase2", 127, 82, 234, 27, 31);
+    Edit(identity, c.Edit_Identity, "Edit_Identity", 127, 16, 234, 27);
+    Edit(identity, c.Edit_Phase1, "Edit_Phase1", 127, 49, 234, 27);
+    Edit(identity, c.Edit_Phase2, "Edit_Phase2", 127, 82, 234, 27);
 
-    Edit(page, c.Edit_SSID, "Edit_SSID", 151, 13, 234, 27, 31);
-    Edit(page, c.Edit_Password, "Edit_Password", 151, 46, 234, 27, 31)->SetMasked(true);
+    Edit(page, c.Edit_SSID, "Edit_SSID", 151, 13, 234, 27);
+    Edit(page, c.Edit_Password, "Edit_Password", 151, 46, 234, 27)->SetMasked(true);
     Combo(page, c.ComboBox_Authentication, "ComboBox_Authentication", 151, 83, 234, 27);
     Combo(page, c.ComboBox_Protocol, "ComboBox_Protocol", 151, 119, 234, 27);
     Combo(page, c.ComboBox_Encryption, "ComboBox_Encryption", 151, 152, 234, 27);
@@ -181,7 +182,7 @@ void BuildWifiPage(TWizardControls& c)
 void Build3GPage(TWizardControls& c)
 {
     QWidget* page = c.Network_3G_sheet;
-    Edit(page, c.Edit_APN, "Edit_APN", 93, 21, 364, 27, 31);
+    Edit(page, c.Edit_APN, "Edit_APN", 93, 21, 364, 27);
     Check(page, c.CheckBox_APN, "CheckBox_APN", "APN", 32, 26, 60, 17);
 }
 
@@ -191,8 +192,8 @@ void BuildOcppPage(TWizardControls& c)
     Combo(page, c.ComboBox_BackOffice, "ComboBox_BackOffice", 176, 13, 281, 27);
     Combo(page, c.ComboBox_LocalListSupport, "ComboBox_LocalListSupport", 176, 46, 281, 27);
     Combo(page, c.ComboBox_OfflinePolicy, "ComboBox_OfflinePolicy", 176, 79, 281, 27);
-    Edit(page, c.Edit_ChargeBoxID, "Edit_ChargeBoxID", 176, 112, 281, 27, 20);
-    Edit(page, c.Edit_ServerURL, "Edit_ServerURL", 176, 145, 281, 27, 255);
+    Edit(page, c.Edit_ChargeBoxID, "Edit_ChargeBoxID", 176, 112, 281, 27);
+    Edit(page, c.Edit_ServerURL, "Edit_ServerURL", 176, 145, 281, 27);
     Check(page, c.CheckBox_Back_Office, "CheckBox_Back_Office", "Back Office", 24, 18, 97, 17);
     Check(page, c.CheckBox_Local_List_Support, "CheckBox_Local_List_Support", "Local List Support", 25, 50, 145, 20);
     Check(page, c.CheckBox_Offline_Policy, "CheckBox_Offline_Policy", "Offline Policy", 25, 84, 121, 20);
@@ -211,6 +212,19 @@ void BuildFinishPage(TWizardControls& c)
           "to generate configuration file. And press \"Done\" button to exit the program",
           3, 20, 440, 69)
         ->SetWordWrap(true);
+}
+
+// Each edit takes as many characters as its line of the file may hold.
+void GiveEditLengths(TWizardControls& c)
+{
+    const auto octets = c.OctetEdits();
+    for (const TConfigField& field : ConfigFields) {
+        const TFieldControls& controls = kFieldControls[size_t(field.Label)];
+        if (controls.Text)
+            (c.*controls.Text)->SetMaxLength(field.MaxLength);
+        for (int i = 0; controls.FirstOctet >= 0 && i < 4; ++i)
+            octets[size_t(controls.FirstOctet + i)]->SetMaxLength(field.MaxLength);
+    }
 }
 
 } // namespace
@@ -236,6 +250,7 @@ void BuildWizardLayout(TWizardControls& c, TForm& window)
     Build3GPage(c);
     BuildOcppPage(c);
     BuildFinishPage(c);
+    GiveEditLengths(c);
     c.PageControl->SetActivePageIndex(0);
 
     Button(&window, c.Back_btn, "Back_btn", "Back", 349, 526, 75, 25);
