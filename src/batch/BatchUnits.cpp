@@ -1,6 +1,7 @@
 #include "batch/BatchUnits.h"
 
 #include "batch/FolderName.h"
+#include "config/ConfigAddress.h"
 #include "config/ConfigCheck.h"
 #include "config/ConfigFields.h"
 
@@ -10,7 +11,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -52,19 +52,12 @@ bool CellValue(const std::string& cell, AnsiString& value, AnsiString& why)
         return false;
     }
     value = ToAnsi(text);
-    if (FromAnsi(value) == text)
-        return true;
-    for (const char32_t code : text.toUcs4()) {
-        const QString one = QString::fromUcs4(&code, 1);
-        if (FromAnsi(ToAnsi(one)) != one) {
-            char hex[16];
-            std::snprintf(hex, sizeof hex, "U+%04X", unsigned(code));
-            why = AnsiString("the cell holds the character ") + hex
-                + ", which the file's 8-bit code page (Windows-1252) cannot hold";
-            break;
-        }
+    if (const AnsiString lacking = CharacterAnsiLacks(text); !lacking.empty()) {
+        why = "the cell holds the character " + lacking
+            + ", which the file's 8-bit code page (Windows-1252) cannot hold";
+        return false;
     }
-    return false;
+    return true;
 }
 
 // What a spreadsheet does to a cell that was not formatted as Text, told
@@ -82,14 +75,7 @@ AnsiString MangledCell(int label, const AnsiString& value)
         return "the time zone " + QuotedValue(value)
             + " looks like a clock time, as a spreadsheet turns \"+08:00\" into; format the column as Text and "
               "type the codes again";
-    if (label == lblIpAddress || label == lblNetMask || label == lblGateway) {
-        for (const QString& octet : text.split(QLatin1Char('.'))) {
-            if (octet.size() > 1 && octet.front() == QLatin1Char('0'))
-                return "the address " + QuotedValue(value)
-                    + " has a number with a leading zero, which some network stacks read as octal (010 as 8); "
-                      "write it without";
-        }
-    }
+    // An address's leading zero is told by the checks every unit gets.
     return {};
 }
 
@@ -112,36 +98,12 @@ bool SameProblem(const TConfigProblem& a, const TConfigProblem& b)
         && a.Message == b.Message;
 }
 
-AnsiString Dotted(const TOctetTexts& octets)
-{
-    AnsiString text = ToAnsi(octets[0]);
-    for (size_t i = 1; i < octets.size(); ++i)
-        text.append(".").append(ToAnsi(octets[i]));
-    return text;
-}
-
-uint32_t AddressNumber(const TOctetTexts& octets)
-{
-    uint32_t number = 0;
-    for (const QString& octet : octets)
-        number = (number << 8) | octet.toUInt();
-    return number;
-}
-
 } // namespace
 
 TSiteTemplate ReadSiteTemplate(std::string_view bytes)
 {
     TSiteTemplate site;
-    TConfigProblems splitting;
-    const TConfigText8 text = DecodeConfigBytes(bytes, splitting);
-    if (text.Readable) {
-        site.Lines = SplitConfigLines(text.Text, splitting);
-        site.Reading = InterpretConfigLines(site.Lines);
-        site.Reading.Encoding = text.Encoding;
-        site.Reading.EncodingLine = text.EncodingLine;
-    }
-    site.Reading.Problems.insert(site.Reading.Problems.end(), splitting.begin(), splitting.end());
+    site.Reading = ReadConfiguration(bytes, &site.Lines);
     AddConfigWarnings(site.Reading);
     return site;
 }
@@ -456,7 +418,7 @@ void TUnitRegister::Add(const TUnitBatch& batch, const TTableRecord& record, TBa
     if (staticAddress && !values.IpAddress[0].isEmpty()) {
         const auto [at, added] = Addresses.try_emplace(AddressNumber(values.IpAddress), record.Line);
         if (!added)
-            clash(lblIpAddress, "the static IP address " + QuotedValue(Dotted(values.IpAddress)), at->second);
+            clash(lblIpAddress, "the static IP address " + QuotedValue(DottedAddress(values.IpAddress)), at->second);
     }
     if (!unit.Folder.isEmpty() && !sameIdentity) {
         const auto [at, added] = Folders.try_emplace(FolderNameKey(unit.Folder).toStdString(), record.Line);

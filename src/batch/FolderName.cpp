@@ -1,8 +1,9 @@
 #include "batch/FolderName.h"
 
+#include "text/ShownText.h"
+
 #include <QStringList>
 
-#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -54,11 +55,8 @@ bool IsDeviceName(const QString& name)
 
 AnsiString Shown(QChar c)
 {
-    if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F)) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02X", unsigned(c.unicode()));
-        return AnsiString("the control character ") + hex;
-    }
+    if (HasControls(QString(c)))
+        return "the control character " + ToAnsi(EscapeControls(QString(c)));
     AnsiString shown = "\"";
     shown.append(ToAnsi(QString(c))).push_back('"');
     return shown;
@@ -74,8 +72,7 @@ AnsiString FolderNameProblem(const QString& name)
         return R"("." and ".." name the folder itself and the one above it)";
     for (const QChar c : name) {
         const char16_t code = c.unicode();
-        if (code < 0x20 || (code >= 0x7F && code <= 0x9F)
-            || std::u16string_view(kRefused).find(code) != std::u16string_view::npos)
+        if (HasControls(QString(c)) || std::u16string_view(kRefused).find(code) != std::u16string_view::npos)
             return "it holds " + Shown(c);
     }
     if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))

@@ -1,8 +1,10 @@
 // stelvor-config batch: one configuration file per unit from a site template
 // and a table of units, all checked before any is written.
 
+#include "batch/BatchReport.h"
 #include "batch/BatchUnits.h"
 #include "batch/FolderName.h"
+#include "batch/TableCodePage.h"
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
 #include "cli/Progress.h"
@@ -11,6 +13,7 @@
 #include "config/ConfigFileName.h"
 #include "model/NetworkPages.h"
 #include "text/Folder.h"
+#include "text/ShownText.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -37,7 +40,7 @@ struct TBatchOptions {
 
 QString Path(const std::string& text) { return QString::fromLocal8Bit(text); }
 
-std::string Shown(const QString& path) { return QDir::toNativeSeparators(path).toLocal8Bit().toStdString(); }
+std::string Shown(const QString& path) { return ForTerminal(QDir::toNativeSeparators(path)); }
 
 using Native::EntryAt;
 using Native::TEntry;
@@ -77,6 +80,20 @@ public:
             return kExitErrors;
         }
         TableLines = std::max<long>(1, long(std::count(table->begin(), table->end(), '\n')));
+        if (const std::optional<TCodePageMismatch> other = OtherCodePage(*table)) {
+            // Read as Windows-1252, every unit would get other letters than
+            // the ones typed, and no check could tell.
+            PrintLineError(
+                Err, O.Units, other->Line,
+                QStringLiteral("the table is saved in %1, not in Windows-1252: %2 would be read as %3; save it "
+                               "as CSV UTF-8, and each character a unit's file cannot hold is then named")
+                    .arg(QString::fromStdString(other->CodePage),
+                         QuotedExcerpt(QString::fromStdString(other->Meant), 40),
+                         QuotedExcerpt(QString::fromStdString(other->Read), 40)));
+            if (!O.Quiet)
+                Err << "Nothing written.\n";
+            return kExitErrors;
+        }
 
         TUnitBatch batch(Site, ToAnsi(Path(O.Template)));
         Check(batch, *table);
@@ -85,7 +102,8 @@ public:
             PrintUnusedTemplateLines();
         if (Errors > 0) {
             if (!O.Quiet && HeaderFailed)
-                Err << "Nothing written: the header of " << O.Units << " names columns that are no settings.\n";
+                Err << "Nothing written: the header of " << ShownPath(O.Units)
+                    << " names columns that are no settings.\n";
             else if (!O.Quiet)
                 Err << "Nothing written: " << CountOf(Errors, "error") << " in " << FailedUnits << " of "
                     << CountOf(Units, "unit") << (Warnings > 0 ? ", " + CountOf(Warnings, "warning") : std::string())
@@ -117,8 +135,8 @@ private:
             ++Warnings;
         if (error || !O.Quiet) {
             Progress.Clear();
-            Err << O.Units << ':' << problem.Line << ':' << problem.Column << ": " << (error ? "error" : "warning")
-                << ": " << ForTerminal(problem.Message) << '\n';
+            Err << ShownPath(O.Units) << ':' << problem.Line << ':' << problem.Column << ": "
+                << (error ? "error" : "warning") << ": " << ForTerminal(problem.Message) << '\n';
         }
     }
 
@@ -152,8 +170,7 @@ private:
                 + CountOf(UnusedBy[size_t(label)], "unit");
         }
         if (!lines.empty())
-            Err << O.Template << ": note: kept in the files of units whose model lacks their page, unused: " << lines
-                << '\n';
+            PrintFileNote(Err, O.Template, "kept in the files of units whose model lacks their page, unused: " + lines);
     }
 
     // Folders of an earlier batch that this one does not name: never
@@ -320,10 +337,11 @@ private:
             Refuse(Shown(reportPath), "cannot remove the report of an earlier batch (" + why + "); nothing written");
             return false;
         }
-        // The report is UTF-8 text with a byte order mark, which spreadsheet
-        // programs need to take it for UTF-8.
-        std::string report = "\xEF\xBB\xBF"
-                             "Folder,Model Name,Network pages,Settings written,SHA-256\n";
+        // Separated as the table of units was, so that the spreadsheet
+        // that saved it opens the report in columns.
+        TTableFormat format;
+        TableText(table, format);
+        std::string report = ReportHeader(format.Delimiter);
         long done = 0;
         bool header = true;
         ReadTableRecords(table, [&](const TTableRecord& record) {
@@ -349,8 +367,9 @@ private:
             const QByteArray digest = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex();
             const std::string pages = NetworkPagesText(NetworkPagesOf(unit.Reading.Model.NetworkOption));
             const long lines = long(std::count(text.begin(), text.end(), '\n'));
-            report += CsvCell(unit.Folder.toStdString()) + ',' + CsvCell(unit.Reading.Values.ModelName.toStdString())
-                + ',' + CsvCell(pages) + ',' + std::to_string(lines) + ',' + digest.toStdString() + '\n';
+            report += ReportLine({unit.Folder.toStdString(), unit.Reading.Values.ModelName.toStdString(), pages, lines,
+                                  digest.toStdString()},
+                                 format.Delimiter);
             Progress.Show("Writing", ++done, Units);
             return true;
         });

@@ -1,9 +1,12 @@
 #include "cli/UnitFiles.h"
 
+#include "batch/BatchReport.h"
 #include "batch/BatchUnits.h"
+#include "batch/FolderName.h"
 #include "batch/UnitTable.h"
 #include "cli/Diagnostics.h"
 #include "config/ConfigFileName.h"
+#include "text/ShownText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +35,8 @@ bool FolderUnits(const std::string& dir, std::vector<TUnitFile>& units, std::ost
     bool good = true;
     const std::optional<TTableSyntaxError> syntax = ReadTableRecords(*table, [&](const TTableRecord& record) {
         if (column < 0) {
-            const auto found = std::find(record.Cells.begin(), record.Cells.end(), "Folder");
+            const auto found
+                = std::find(record.Cells.begin(), record.Cells.end(), ReportColumnName(TReportColumn::Folder));
             if (found == record.Cells.end()) {
                 PrintProblem(err, report,
                              {TConfigProblem::Error, record.Line, 0, -1, "the report has no Folder column"});
@@ -44,10 +48,12 @@ bool FolderUnits(const std::string& dir, std::vector<TUnitFile>& units, std::ost
         }
         const std::string name
             = size_t(column) < record.Cells.size() ? CsvCellText(record.Cells[size_t(column)]) : std::string();
-        // A folder name from the report stays inside the folder.
-        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+        // A folder name from the report stays inside the folder, and is one
+        // that batch could have written: never a control character.
+        if (const AnsiString problem = FolderNameProblem(QString::fromUtf8(name)); !problem.empty()) {
             PrintProblem(err, report,
-                         {TConfigProblem::Error, record.Line, 0, -1, "\"" + name + "\" is not a unit's folder"});
+                         {TConfigProblem::Error, record.Line, 0, -1,
+                          ToAnsi(QuotedExcerpt(QString::fromUtf8(name))) + " is not a unit's folder: " + problem});
             good = false;
             return true;
         }

@@ -1,5 +1,6 @@
 #include "config/ConfigCheck.h"
 
+#include "config/ConfigAddress.h"
 #include "config/ConfigFields.h"
 #include "model/NetworkPages.h"
 #include "text/ShownText.h"
@@ -136,6 +137,35 @@ public:
         R.Problems.push_back({TConfigProblem::Warning, R.EncodingLine, -1, -1, std::move(message)});
     }
 
+    // Bytes that are not UTF-8 make the whole file 8-bit text; UTF-8
+    // characters beside them then read as two or three others each.
+    void MixedEncoding()
+    {
+        const TMixedEncoding& mixed = R.Mixed;
+        if (mixed.Utf8Line == 0 || mixed.NotUtf8Line == 0)
+            return;
+        R.Problems.push_back(
+            {TConfigProblem::Warning, std::min(mixed.Utf8Line, mixed.NotUtf8Line), -1, -1,
+             "the file mixes encodings: line " + std::to_string(mixed.NotUtf8Line)
+                 + " holds bytes that are not UTF-8, so the file is read as Windows-1252, but line "
+                 + std::to_string(mixed.Utf8Line)
+                 + " holds a UTF-8 character, which then reads as other characters; save the file in one encoding "
+                   "(from the wizard, or as UTF-8 after correcting it)"});
+    }
+
+    // An address written as the file holds it: a number with a leading
+    // zero is octal to some network stacks.
+    void LeadingZeros()
+    {
+        for (const int label : {lblIpAddress, lblNetMask, lblGateway}) {
+            const TOctetTexts& octets = V.*ConfigFields[size_t(label)].Octets;
+            if (R.LineOf[size_t(label)] == 0 || octets[0].isEmpty())
+                continue;
+            if (AnsiString warning = LeadingZeroWarning(DottedAddress(octets)); !warning.empty())
+                Warn(label, std::move(warning));
+        }
+    }
+
     // Blanks around a text go to the charger as part of it, where they are
     // seldom meant and never seen.
     void TextBlanks()
@@ -186,19 +216,9 @@ public:
     }
 
 private:
-    static uint32_t Number(const TOctetTexts& octets)
-    {
-        uint32_t number = 0;
-        for (const QString& octet : octets)
-            number = (number << 8) | octet.toUInt();
-        return number;
-    }
+    static uint32_t Number(const TOctetTexts& octets) { return AddressNumber(octets); }
 
-    static AnsiString Dotted(uint32_t number)
-    {
-        return std::to_string(number >> 24) + "." + std::to_string((number >> 16) & 0xFF) + "."
-            + std::to_string((number >> 8) & 0xFF) + "." + std::to_string(number & 0xFF);
-    }
+    static AnsiString Dotted(uint32_t number) { return DottedAddress(number); }
 
     // One warning, on the first line of the group the file has.
     void Unused(TSettingGroup group, const AnsiString& message)
@@ -240,6 +260,8 @@ void AddConfigWarnings(TConfigReading& reading)
     warner.StaticAddress();
     warner.NetworkPages();
     warner.Encoding();
+    warner.MixedEncoding();
+    warner.LeadingZeros();
     warner.TextBlanks();
     std::stable_sort(reading.Problems.begin(), reading.Problems.end(), ProblemBefore);
 }

@@ -1,5 +1,7 @@
 #include "probe/OcppBoot.h"
 
+#include "text/ShownText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,22 +17,11 @@ constexpr int kCall = 2;
 constexpr int kCallResult = 3;
 constexpr int kCallError = 4;
 
-// A short, printable excerpt of what came.
+// A short excerpt of what came, safe to print.
 QString Excerpt(const QByteArray& message)
 {
     constexpr qsizetype kMaxLength = 80;
-    QString text = QString::fromUtf8(message.left(kMaxLength * 4));
-    QString shown;
-    for (const QChar c : text) {
-        if (shown.size() >= kMaxLength) {
-            shown += QStringLiteral("...");
-            break;
-        }
-        shown += c.isPrint() || c == QLatin1Char(' ')
-            ? QString(c)
-            : QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-    }
-    return QLatin1Char('"') + shown + QLatin1Char('"');
+    return QuotedExcerpt(QString::fromUtf8(message.left(kMaxLength * 4)), kMaxLength);
 }
 
 // The first key that stands twice in one object of valid JSON text, or

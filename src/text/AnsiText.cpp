@@ -103,3 +103,15 @@ QString FromAnsi(const AnsiString& ansi)
 AnsiString IntToAnsi(int value) { return std::to_string(value); }
 
 AnsiString CountOf(long long n, const AnsiString& what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
+
+AnsiString CharacterAnsiLacks(const QString& wide)
+{
+    if (FromAnsi(ToAnsi(wide)) == wide)
+        return {};
+    for (const char32_t code : wide.toUcs4()) {
+        const QString one = QString::fromUcs4(&code, 1);
+        if (FromAnsi(ToAnsi(one)) != one)
+            return QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper().toStdString();
+    }
+    return {};
+}

@@ -17,6 +17,10 @@ AnsiString ToAnsi(const QString& wide);
 // 8-bit text in the ANSI code page to wide text.
 QString FromAnsi(const AnsiString& ansi);
 
+// The first character of the text that the code page cannot hold, named as
+// "U+0141"; empty when the code page holds every one.
+AnsiString CharacterAnsiLacks(const QString& wide);
+
 // An integer as "%i" formats it: a minus sign when negative, then the digits.
 AnsiString IntToAnsi(int value);
 

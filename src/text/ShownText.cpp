@@ -52,6 +52,27 @@ QString EscapeControls(const QString& text, bool keepLineBreaks)
     return shown;
 }
 
+QString QuotedExcerpt(const QString& text, qsizetype maxLength)
+{
+    QString shown = QLatin1Char('"') + EscapeControls(text.left(maxLength));
+    if (text.size() > maxLength)
+        shown += QStringLiteral("...");
+    return shown + QLatin1Char('"');
+}
+
+std::string ForTerminal(const QString& text, bool keepLineBreaks)
+{
+    return EscapeControls(text, keepLineBreaks).toLocal8Bit().toStdString();
+}
+
+std::string LocalForTerminal(std::string_view localText)
+{
+    const QString text = QString::fromLocal8Bit(localText.data(), qsizetype(localText.size()));
+    if (!HasControls(text))
+        return std::string(localText);
+    return ForTerminal(text);
+}
+
 bool HasControls(const QString& text)
 {
     for (const QChar qc : text) {

@@ -7,9 +7,25 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+#include <string_view>
+
 // Every C0 control, DEL and C1 control escaped; with `keepLineBreaks` the
 // LF that ends or separates lines stays.
 QString EscapeControls(const QString& text, bool keepLineBreaks = false);
+
+// Text from outside as a message quotes it: in double quotes, at most its
+// first `maxLength` characters (then "..."), control characters escaped.
+QString QuotedExcerpt(const QString& text, qsizetype maxLength = 80);
+
+// The one way text reaches a terminal: controls escaped as above, then in
+// the terminal's own encoding.
+std::string ForTerminal(const QString& text, bool keepLineBreaks = false);
+
+// Text already in the terminal's encoding, such as a path as the user typed
+// it, with its controls escaped. Text without controls is left byte for
+// byte, so that a name in another encoding still names its file.
+std::string LocalForTerminal(std::string_view localText);
 
 // Whether the text holds a C0 control, DEL or a C1 control.
 bool HasControls(const QString& text);

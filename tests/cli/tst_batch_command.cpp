@@ -121,6 +121,11 @@ private slots:
     void ssidOf32BytesIsTheLimit();
     void reportOpensSafelyInSpreadsheets();
     void foldersOfOtherUnitsAreLeftAndCounted();
+    void reportSeparatedAsTheTable();
+    void plantedReportIsReadSafely_data();
+    void plantedReportIsReadSafely();
+    void tableInAnotherCodePage_data();
+    void tableInAnotherCodePage();
     void commandLine_data();
     void commandLine();
 
@@ -770,6 +775,96 @@ void TestBatchCommand::reportOpensSafelyInSpreadsheets()
     QCOMPARE(folders, QStringList({"'=1+2", "'-CB", "'@CB", "'+CB", "CB-1"}));
     // The folders keep their names.
     QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("out/=1+2/TavikEVSEConfig"))));
+}
+
+void TestBatchCommand::reportSeparatedAsTheTable()
+{
+    // A spreadsheet that saved the table with semicolons opens the report
+    // in columns too.
+    QVERIFY(!Write(QStringLiteral("units.csv"), "Model Name;Charge Box ID;IP address\nQVXE25C5AWF;CB-1;192.168.1.11\n")
+                 .isEmpty());
+    QCOMPARE(Batch(QStringLiteral("units.csv"), {QStringLiteral("-q")}).exitCode, 0);
+    const QByteArray file = ReadFile(m_dir->filePath(QStringLiteral("out/CB-1/TavikEVSEConfig")));
+    QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("out/report.csv"))),
+             "\xEF\xBB\xBF"
+             "Folder;Model Name;Network pages;Settings written;SHA-256\r\n"
+             "CB-1;QVXE25C5AWF;Ethernet, Wi-Fi;26;"
+                 + QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex() + "\r\n");
+}
+
+void TestBatchCommand::plantedReportIsReadSafely_data()
+{
+    // A report.csv in a fleet folder is read as batch writes it, in either
+    // separator, and a Folder cell batch could not have written is refused
+    // before anything is probed, its controls escaped.
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QString>("error"); // after "out/report.csv:"
+    QTest::newRow("control characters, semicolons")
+        << QByteArray("\xEF\xBB\xBF"
+                      "Folder;Model Name;Network pages;Settings written;SHA-256\r\n"
+                      "x\x1b[2J\x1b]0;T\x07;QVXE25C5AWF;Ethernet;26;00\r\n")
+        << R"(2: error: "x\x1b[2J\x1b]0" is not a unit's folder: it holds the control character \x1b)";
+    QTest::newRow("a C1 control, commas")
+        << QByteArray("Folder,Model Name,Network pages,Settings written,SHA-256\nCB\xc2\x9b"
+                      "1,QVXE25C5AWF,Ethernet,26,00\n")
+        << R"(2: error: "CB\u009b1" is not a unit's folder: it holds the control character \u009b)";
+    QTest::newRow("a path") << QByteArray("Folder\n../CB-1\n")
+                            << R"(2: error: "../CB-1" is not a unit's folder: it holds "/")";
+}
+
+void TestBatchCommand::plantedReportIsReadSafely()
+{
+    QFETCH(QByteArray, report);
+    QFETCH(QString, error);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("out")));
+    QVERIFY(!Write(QStringLiteral("out/report.csv"), report).isEmpty());
+    const ToolRun run = RunTool({QStringLiteral("probe"), QStringLiteral("out")}, m_dir->path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.errLines(), QStringList {QDir::toNativeSeparators(QStringLiteral("out/report.csv:")) + error});
+}
+
+void TestBatchCommand::tableInAnotherCodePage_data()
+{
+    // A plain "CSV" save on a Central European system is Windows-1250; read
+    // as Windows-1252 its letters would silently become others.
+    QTest::addColumn<QString>("codePage");
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QString>("error"); // how the one line starts; empty when the table is read
+    const QString polish = QStringLiteral(
+        "units.csv:3: error: the table is saved in Windows-1250 (Central European), not in Windows-1252: "
+        "\"Hala-\u0141\u00f3d\u017a\" would be read as \"Hala-\u00a3\u00f3d\u0178\"; save it as CSV UTF-8, and "
+        "each character a unit's file cannot hold is then named");
+    QTest::newRow("Windows-1250, Polish") << "windows-1250" << QStringLiteral("Hala-\u0141\u00f3d\u017a") << polish;
+    QTest::newRow("Windows-1250, Polish and Czech words")
+        << "windows-1250" << QStringLiteral("\u017bar\u00f3wka Cz\u0119stochowa \u017elu\u0165ou\u010dk\u00fd")
+        << QStringLiteral("units.csv:3: error: the table is saved in Windows-1250 (Central European), not in "
+                          "Windows-1252: \"\u017bar\u00f3wka\" would be read as \"\u00afar\u00f3wka\"");
+    QTest::newRow("Windows-1252, French and German")
+        << "windows-1252" << QStringLiteral("Caf\u00e9 Cr\u00e8me Stra\u00dfe Gr\u00f6\u00dfe") << QString();
+}
+
+void TestBatchCommand::tableInAnotherCodePage()
+{
+    QFETCH(QString, codePage);
+    QFETCH(QString, ssid);
+    QFETCH(QString, error);
+    const QString text = QStringLiteral("Model Name,Charge Box ID,IP address,SSID\n"
+                                        "QVXE25C5AWF,CB-1,192.168.1.11,Magazyn\n"
+                                        "QVXE25C5AWF,CB-2,192.168.1.12,%1\n")
+                             .arg(ssid);
+    QStringEncoder encoder(codePage.toLatin1().constData());
+    QVERIFY(encoder.isValid());
+    QVERIFY(!Write(QStringLiteral("units.csv"), encoder(text)).isEmpty());
+    const ToolRun run = Batch(QStringLiteral("units.csv"), {QStringLiteral("-q")});
+    if (error.isEmpty()) {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(ReadFile(m_dir->filePath(QStringLiteral("out/CB-2/TavikEVSEConfig"))).contains(ToAnsi(ssid).c_str()));
+    } else {
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.errLines().size(), 1);
+        QVERIFY2(run.errLines().first().startsWith(error), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("out"))));
+    }
 }
 
 void TestBatchCommand::foldersOfOtherUnitsAreLeftAndCounted()

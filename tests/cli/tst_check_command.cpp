@@ -37,6 +37,7 @@ private slots:
     void showRefusesFileWithErrors();
     void hostileBytesEscaped_data();
     void hostileBytesEscaped();
+    void pathsShownEscaped();
     void showsEditorsUtf8AsWritten();
     void fieldsListsEveryLine();
     void helpIsWrittenForPeople();
@@ -158,9 +159,21 @@ void TestCheckCommand::problems_data()
     QTest::newRow("SSID of 33 bytes as UTF-8")
         << QByteArray("Model Name:QVXE25C5AWF\nFactory default:0\nSSID:" + QByteArray(16, '\xe9') + "x\n") << 0
         << QStringList {"3: warning: the SSID takes 33 bytes as UTF-8; a Wi-Fi network name has at most 32"};
+    QTest::newRow("address numbers with a leading zero")
+        << QByteArray(head
+                      + "DHCP Client:1\nIP address:192.168.010.011\nNetMask Address:255.255.255.0\n"
+                        "Gateway Address:192.168.10.1\n")
+        << 0
+        << QStringList {"4: warning: the address \"192.168.010.011\" has a number with a leading zero, which some "
+                        "network stacks read as octal (010 as 8); write it without"};
+    QTest::newRow("UTF-8 but for one sequence")
+        << QByteArray(head + "SSID:Caf\xc3\xa9\nCharge Box ID:CB\xc0\xaf\n") << 0
+        << QStringList {"3: warning: the file mixes encodings: line 4 holds bytes that are not UTF-8, so the file is "
+                        "read as Windows-1252, but line 3 holds a UTF-8 character, which then reads as other "
+                        "characters; save the file in one encoding (from the wizard, or as UTF-8 after correcting it)"};
     QTest::newRow("control characters are shown escaped")
         << QByteArray(head + "\x1b[2J:x\n") << 1
-        << QStringList {R"(3: error: "\x1B[2J:" is not a label of the configuration file)"};
+        << QStringList {R"(3: error: "\x1b[2J:" is not a label of the configuration file)"};
 }
 
 void TestCheckCommand::problems()
@@ -379,7 +392,7 @@ void TestCheckCommand::hostileBytesEscaped_data()
     QTest::newRow("title and clear screen")
         << QByteArray("SSID:a\x1b]0;owned\x07\x1b[2Jb")
         << "\"SSID:\" holds a control character, which a charger may show or take wrongly: "
-           "\"a\\x1B]0;owned\\x07\\x1B[2Jb\""
+           "\"a\\x1b]0;owned\\x07\\x1b[2Jb\""
         << R"(a\x1b]0;owned\x07\x1b[2Jb)" << QStringLiteral("a\x1b]0;owned\x07\x1b[2Jb");
     QTest::newRow("C1 from Windows-1252")
         << QByteArray("SSID:x\x9d\x8d\x8f\x90y")
@@ -388,7 +401,7 @@ void TestCheckCommand::hostileBytesEscaped_data()
         << R"(x\u009d\u008d\u008f\u0090y)" << QStringLiteral("x\u009d\u008d\u008f\u0090y");
     QTest::newRow("DEL in the APN") << QByteArray("APN:in\x7fternet")
                                     << "\"APN:\" holds a control character, which a charger may show or take "
-                                       "wrongly: \"in\\x7Fternet\""
+                                       "wrongly: \"in\\x7fternet\""
                                     << "in\\x7fternet" << QStringLiteral("in\x7fternet");
 }
 
@@ -422,6 +435,39 @@ void TestCheckCommand::hostileBytesEscaped()
     for (const auto& setting : settings)
         values << setting.toObject().value(QStringLiteral("value")).toString();
     QVERIFY2(values.contains(json), qPrintable(values.join(QLatin1Char('|'))));
+}
+
+void TestCheckCommand::pathsShownEscaped()
+{
+    // A planted file's name steers no terminal either, in any command.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = QStringLiteral("x\x1b[2J\x1b]0;T\x07\u009b.cfg");
+    const QString shown = dir.filePath(QStringLiteral("x\\x1b[2J\\x1b]0;T\\x07\\u009b.cfg"));
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write("Model Name:QVXE25C5AWF\nFactory default:0\nnonsense\n") > 0);
+    file.close();
+
+    const ToolRun check = RunTool({QStringLiteral("check"), path});
+    QCOMPARE(check.exitCode, 1);
+    QVERIFY(!HasRawControls(check.err));
+    QCOMPARE(check.errLines(),
+             QStringList {shown + QStringLiteral(":3: error: no label opens this line: \"nonsense\"")});
+
+    const ToolRun missing = RunTool({QStringLiteral("show"), path + QStringLiteral("-gone")});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY(!HasRawControls(missing.err));
+    QVERIFY2(missing.err.startsWith(shown + QStringLiteral("-gone: error: cannot read the file")),
+             qPrintable(missing.err));
+
+    const ToolRun batch = RunTool({QStringLiteral("batch"), QStringLiteral("--template"), path,
+                                   dir.filePath(QStringLiteral("units\x1b[1m.csv")), QStringLiteral("--out"),
+                                   dir.filePath(QStringLiteral("out"))});
+    QCOMPARE(batch.exitCode, 1);
+    QVERIFY(!HasRawControls(batch.err));
+    QVERIFY2(batch.err.startsWith(shown + QStringLiteral(":3: error:")), qPrintable(batch.err));
 }
 
 void TestCheckCommand::showsEditorsUtf8AsWritten()

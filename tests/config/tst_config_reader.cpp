@@ -51,6 +51,8 @@ private slots:
     void problems();
     void editorFiles_data();
     void editorFiles();
+    void lineNumbers_data();
+    void lineNumbers();
 };
 
 void TestConfigReader::wizardFilesReadBackToTheSameBytes_data()
@@ -303,6 +305,22 @@ void TestConfigReader::editorFiles_data()
         "Model Name:QVXE25C5AWF\n\nFactory default:0\n  \nSSID:x\n\r\nPassword:y\n\n",
         {"2: error: empty lines 2, 4 and 6; every line must be a label and its value (empty lines may only end the "
          "file)"});
+    row("blank lines in runs, named as ranges", "Model Name:QVXE25C5AWF\n\n\n\nFactory default:0\n\nSSID:x\n",
+        {"2: error: empty lines 2-4 and 6; every line must be a label and its value (empty lines may only end the "
+         "file)"});
+    row("a file of blank lines before its labels: one short message", QByteArray(200000, '\n') + kHead,
+        {"1: error: empty lines 1-200000; every line must be a label and its value (empty lines may only end the "
+         "file)"});
+    row("a long line is quoted by its first 80 characters", kHead + QByteArray(300, 'w') + "\n",
+        {"3: error: no label opens this line: \"" + QString(80, QLatin1Char('w')) + "...\""});
+    row("a NUL before the first label is no UTF-16", QByteArray(1, '\0') + kHead,
+        {R"(1: error: "\x00Model Name:" is not a label of the configuration file; did you mean "Model Name:"?)",
+         "0: error: the file has no \"Model Name:\" line"});
+    row("UTF-8 but for one byte sequence: read as 8-bit, with a warning", kHead + "SSID:Caf\xc3\xa9 \xc0\xaf\n",
+        {"3: warning: the file mixes encodings: line 3 holds bytes that are not UTF-8, so the file is read as "
+         "Windows-1252, but line 3 holds a UTF-8 character, which then reads as other characters; save the file in "
+         "one encoding (from the wizard, or as UTF-8 after correcting it)"});
+    row("8-bit text alone is not mixed", kHead + "SSID:D\xe9p\xf4t \xc3\n", {});
     row("near spellings", kHead + "Protocol:0\nTIME ZONE:+08:00\nServer Url:wss://x\nMaximum power:22\n",
         {R"(3: error: "Protocol:" is not a label of the configuration file; did you mean "Prorocol:"?)",
          R"(4: error: "TIME ZONE:" is not a label of the configuration file; did you mean "Time Zone:"?)",
@@ -325,6 +343,26 @@ void TestConfigReader::editorFiles()
                      .arg(p.Line)
                      .arg(p.Severity == TConfigProblem::Error ? "error" : "warning", FromAnsi(p.Message));
     QCOMPARE(lines, problems);
+}
+
+void TestConfigReader::lineNumbers_data()
+{
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one") << QList<int> {7} << "7";
+    QTest::newRow("apart") << QList<int> {2, 4, 6} << "2, 4 and 6";
+    QTest::newRow("runs") << QList<int> {3, 4, 5, 6, 7, 8, 9, 12} << "3-9 and 12";
+    QList<int> many;
+    for (int line = 1; line < 1000; line += 2)
+        many << line;
+    QTest::newRow("many: the first runs and a count") << many << "1, 3, 5, 7, 9, 11, 13, 15, 17, 19 and 490 more lines";
+}
+
+void TestConfigReader::lineNumbers()
+{
+    QFETCH(QList<int>, numbers);
+    QFETCH(QString, text);
+    QCOMPARE(FromAnsi(LineNumbers(std::vector<int>(numbers.begin(), numbers.end()))), text);
 }
 
 QTEST_GUILESS_MAIN(TestConfigReader)

@@ -26,7 +26,7 @@ LAYERS = {
     "model": {"text"},
     "config": {"model", "text"},
     "batch": {"config", "model", "text"},
-    "probe": set(),
+    "probe": {"text"},
     "record": {"config", "model", "text"},
     "forms": {"text"},
     "ui": {"forms", "config", "model", "text"},
