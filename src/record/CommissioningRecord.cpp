@@ -128,18 +128,23 @@ QString CoverHtml(const TRecordSite& site, const std::vector<TRecordUnit>& units
     for (const TRecordUnit& unit : units)
         verdicts.push_back(VerdictOf(unit.Probe));
     if (site.ProbeResultsGiven) {
-        // The count of each outcome, in the order they first come.
+        // The count of each outcome: the accepted first, then the others in
+        // the order they first come.
         QStringList outcomes;
         QList<int> counts;
         long accepted = 0;
-        for (const TVerdict& verdict : verdicts) {
-            accepted += verdict.Accepted ? 1 : 0;
-            const qsizetype at = outcomes.indexOf(verdict.Words);
-            if (at < 0) {
-                outcomes << verdict.Words;
-                counts << 1;
-            } else {
-                ++counts[at];
+        for (const bool first : {true, false}) {
+            for (const TVerdict& verdict : verdicts) {
+                if (verdict.Accepted != first)
+                    continue;
+                accepted += verdict.Accepted ? 1 : 0;
+                const qsizetype at = outcomes.indexOf(verdict.Words);
+                if (at < 0) {
+                    outcomes << verdict.Words;
+                    counts << 1;
+                } else {
+                    ++counts[at];
+                }
             }
         }
         QStringList totals;
@@ -164,9 +169,10 @@ QString CoverHtml(const TRecordSite& site, const std::vector<TRecordUnit>& units
         if (refused.isEmpty())
             html += Row({QStringLiteral("<b>Every unit was accepted.</b>")});
         else
-            html += Row({QStringLiteral("<b>Not accepted: %1 of %2 units.</b> ").arg(refused.size()).arg(units.size())
-                         + refused.join(QStringLiteral("; "))},
-                        false, {}, true);
+            html
+                += Row({QStringLiteral("<b>Not accepted: %1 of %2 units.</b><br>").arg(refused.size()).arg(units.size())
+                        + refused.join(QStringLiteral("<br>"))},
+                       false, {}, true);
         html += QStringLiteral("</table><p></p>") + Table();
     } else {
         html += QStringLiteral("</table><p></p>") + Table();
@@ -199,7 +205,9 @@ QString UnitHtml(const TRecordSite& site, const TRecordUnit& unit)
     const QList<int> pair {30, 70};
     QString html = Table();
     html += Row({QStringLiteral("Charge box identity"),
-                 QStringLiteral("<b>") + Escaped(unit.ChargeBoxId) + QStringLiteral("</b>")},
+                 unit.ChargeBoxId.isEmpty()
+                     ? QStringLiteral("(none)")
+                     : QStringLiteral("<b>") + Escaped(unit.ChargeBoxId) + QStringLiteral("</b>")},
                 false, pair);
     html += Row({QStringLiteral("Folder"), Escaped(unit.Folder)});
     html += Row({QStringLiteral("SHA-256 of the file"),

@@ -349,9 +349,9 @@ void TestRecordCommand::coverSetsApartUnitsNotAccepted()
     QCOMPARE(pages.size(), 6);
     const QString cover = pages.at(0).simplified();
     for (const char* part :
-         {"2 of 5 accepted", "accepted: 2", "closed: 1", "HTTP status: 1",
-          "no verdict: the file has changed since it was probed: 1",
-          ("Not accepted: 3 of 5 units. unit 2, CB-2 in u2.cfg: closed; unit 4, CB-4 in u4.cfg: HTTP status; unit 5, "
+         {"2 of 5 accepted accepted: 2 closed: 1 HTTP status: 1 no verdict: the file has changed since it was "
+          "probed: 1",
+          ("Not accepted: 3 of 5 units. unit 2, CB-2 in u2.cfg: closed unit 4, CB-4 in u4.cfg: HTTP status unit 5, "
            "CB-5 in u5.cfg: no verdict"),
           "Not accepted: closed"})
         QVERIFY2(cover.contains(QString::fromUtf8(part)), qPrintable(cover));
