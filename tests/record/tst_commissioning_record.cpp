@@ -59,11 +59,12 @@ void TestCommissioningRecord::verdictsInWords()
         Unit(QStringLiteral("a"),
              {"accepted", "accepted", "the back office accepted the boot; heartbeat every 300 s", "", probed, ""}),
         Unit(QStringLiteral("b"),
-             {"closed", "closed", "the back office closed the connection; look at the charge box identity", "",
-              probed, ""}),
+             {"closed", "closed", "the back office closed the connection; look at the charge box identity", "", probed,
+              ""}),
         // From results written before the probe gave its reasons.
         Unit(QStringLiteral("c"), {"http-status", "HTTP status", "", "2026-12-17T13:03:00Z", QDateTime(), ""}),
-        Unit(QStringLiteral("d"), {"", "", "", "", QDateTime(), "no verdict: the file has changed since it was probed"}),
+        Unit(QStringLiteral("d"),
+             {"", "", "", "", QDateTime(), "no verdict: the file has changed since it was probed"}),
     };
     TRecordSite site;
     site.Name = QStringLiteral("Depot");
@@ -81,16 +82,18 @@ void TestCommissioningRecord::verdictsInWords()
 
     const QString cover = pages.at(0);
     for (const char* part :
-         {"Date2026-12-1800:30+01:00", "1of4acceptedaccepted:1closed:1HTTPstatus:1noverdict:thefilehaschangedsinceit"
-                                       "wasprobed:1",
+         {"Date2026-12-1800:30+01:00",
+          "1of4acceptedaccepted:1closed:1HTTPstatus:1noverdict:thefilehaschangedsinceit"
+          "wasprobed:1",
           "Notaccepted:3of4units.unit2,CB-binb:closedunit3,CB-cinc:HTTPstatusunit4,CB-dind:noverdict",
           "acceptedthebackofficeacceptedtheboot;heartbeatevery300s",
           "Notaccepted:closedthebackofficeclosedtheconnection;lookatthechargeboxidentity", "Notaccepted:HTTPstatus4"})
         QVERIFY2(cover.contains(QString::fromUtf8(part)), qPrintable(cover));
 
-    QVERIFY2(pages.at(1).contains(Bare("Probe outcome accepted the back office accepted the boot; heartbeat every 300 s "
-                                       "Probed at 2026-12-17 14:03 +01:00")),
-             qPrintable(pages.at(1)));
+    QVERIFY2(
+        pages.at(1).contains(Bare("Probe outcome accepted the back office accepted the boot; heartbeat every 300 s "
+                                  "Probed at 2026-12-17 14:03 +01:00")),
+        qPrintable(pages.at(1)));
     QVERIFY2(pages.at(2).contains(Bare("Probe outcome Not accepted: closed the back office closed the connection; look "
                                        "at the charge box identity Probed at 2026-12-17 14:03 +01:00")),
              qPrintable(pages.at(2)));
