@@ -64,7 +64,7 @@ bool CellValue(const std::string& cell, AnsiString& value, AnsiString& why)
 // before the value's own problem. Empty when the cell looks as typed.
 AnsiString MangledCell(int label, const AnsiString& value)
 {
-    static const QRegularExpression scientific(QStringLiteral("^[+-]?[0-9](\\.[0-9]+)?[eE][+-]?[0-9]+$"));
+    static const QRegularExpression scientific(QStringLiteral("^[+-]?[0-9]([.,][0-9]+)?[eE][+-]?[0-9]+$"));
     static const QRegularExpression clock(QStringLiteral("^[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?( ?[AaPp][Mm])?$"));
     const QString text = FromAnsi(value);
     if (scientific.match(text).hasMatch())
@@ -82,14 +82,9 @@ AnsiString MangledCell(int label, const AnsiString& value)
 // The labels whose values a problem about `label` may come from.
 bool SameGroup(int label, int other)
 {
-    auto group = [](int l) {
-        if (l >= lblDhcpClient && l <= lblGateway)
-            return 1;
-        if (l >= lblSsid && l <= lblPhase2)
-            return 2;
-        return 0;
-    };
-    return label >= 0 && other >= 0 && group(label) != 0 && group(label) == group(other);
+    // Only the Ethernet and Wi-Fi pages have rules that tie their lines.
+    auto tied = [](int l) { return GroupOf(l) == TSettingGroup::Ethernet || GroupOf(l) == TSettingGroup::Wifi; };
+    return label >= 0 && other >= 0 && tied(label) && GroupOf(label) == GroupOf(other);
 }
 
 bool SameProblem(const TConfigProblem& a, const TConfigProblem& b)
@@ -310,6 +305,10 @@ TBatchUnit TUnitBatch::Unit(const TTableRecord& record) const
 
     unit.Reading = InterpretConfigLines(lines);
     AddConfigWarnings(unit.Reading);
+    if (LeaveOutUnused(record, lines, unit)) {
+        unit.Reading = InterpretConfigLines(lines);
+        AddConfigWarnings(unit.Reading);
+    }
     unit.Problems = std::move(cellWarnings);
     Place(record, lines, unit);
     Name(record, unit);
@@ -318,25 +317,45 @@ TBatchUnit TUnitBatch::Unit(const TTableRecord& record) const
     return unit;
 }
 
+// A site's template serves a mixed fleet: its lines for a network page a
+// unit's model lacks are for the other models, and go into no file that
+// cannot use them (a Wi-Fi password has no place on an Ethernet-only unit).
+// Which lines those are is what `check` warns of, so that every file written
+// here passes `check --strict` when the batch passed `--strict`. A row that
+// fills such a page itself keeps the page whole, and its warning.
+bool TUnitBatch::LeaveOutUnused(const TTableRecord& record, std::vector<TConfigLine>& lines, TBatchUnit& unit) const
+{
+    std::vector<TSettingGroup> groups;
+    for (const TConfigProblem& problem : unit.Reading.Problems) {
+        if (!problem.Unused || CellColumn(problem.Line) != 0 || problem.Label < 0)
+            continue;
+        const TSettingGroup group = GroupOf(problem.Label);
+        bool rowFills = false;
+        for (size_t i = 0; i < record.Cells.size(); ++i) {
+            if (!record.Cells[i].empty() && ColumnLabel[i] >= 0 && GroupOf(ColumnLabel[i]) == group)
+                rowFills = true;
+        }
+        if (group != TSettingGroup::System && !rowFills)
+            groups.push_back(group);
+    }
+    if (groups.empty())
+        return false;
+    const auto unused = [&](const TConfigLine& line) {
+        return CellColumn(line.Number) == 0
+            && std::find(groups.begin(), groups.end(), GroupOf(line.Label)) != groups.end();
+    };
+    for (const TConfigLine& line : lines) {
+        if (unused(line))
+            unit.UnusedTemplateLabels.push_back(line.Label);
+    }
+    lines.erase(std::remove_if(lines.begin(), lines.end(), unused), lines.end());
+    return true;
+}
+
 void TUnitBatch::Place(const TTableRecord& record, const std::vector<TConfigLine>& lines, TBatchUnit& unit) const
 {
     const TConfigProblems& own = Site.Reading.Problems;
     for (const TConfigProblem& problem : unit.Reading.Problems) {
-        // A template line of a network page the unit's model lacks is for
-        // the other models of the fleet, unless the row itself fills that
-        // page.
-        if (problem.Unused && CellColumn(problem.Line) == 0) {
-            bool rowFills = false;
-            for (size_t i = 0; i < record.Cells.size(); ++i) {
-                if (!record.Cells[i].empty() && ColumnLabel[i] >= 0
-                    && NetworkGroupOf(ColumnLabel[i]) == NetworkGroupOf(problem.Label))
-                    rowFills = true;
-            }
-            if (!rowFills) {
-                unit.UnusedTemplateLabels.push_back(problem.Label);
-                continue;
-            }
-        }
         int column = CellColumn(problem.Line);
         if (column == 0 && problem.OtherLabel >= 0 && HasValue(record, problem.OtherLabel))
             column = ColumnOf[size_t(problem.OtherLabel)];

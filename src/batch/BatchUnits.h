@@ -59,8 +59,8 @@ struct TBatchUnit {
     // the template's problems, reported once for the template.
     std::vector<size_t> TemplateWarnings;
     // Template lines for a network page that the unit's model lacks, by
-    // label: no warning for the unit (a site's template serves a mixed
-    // fleet), told once for the batch.
+    // label: left out of its file (a site's template serves a mixed fleet),
+    // told once for the batch.
     std::vector<int> UnusedTemplateLabels;
 
     // Whether the unit stops the batch; with `strict`, warnings do too.
@@ -92,6 +92,7 @@ private:
     int CellColumn(int line) const;
     AnsiString Where(int line) const;
     AnsiString Reworded(AnsiString message, const std::vector<TConfigLine>& lines) const;
+    bool LeaveOutUnused(const TTableRecord& record, std::vector<TConfigLine>& lines, TBatchUnit& unit) const;
     void Place(const TTableRecord& record, const std::vector<TConfigLine>& lines, TBatchUnit& unit) const;
     void Name(const TTableRecord& record, TBatchUnit& unit) const;
 

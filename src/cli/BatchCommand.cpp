@@ -10,6 +10,7 @@
 #include "cli/Progress.h"
 #include "config/ConfigCheck.h"
 #include "config/ConfigComposer.h"
+#include "config/ConfigFields.h"
 #include "config/ConfigFileName.h"
 #include "model/NetworkPages.h"
 #include "text/Folder.h"
@@ -26,6 +27,8 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -159,18 +162,45 @@ private:
     // fleet: not a warning, as every unit's file is as it should be.
     void PrintUnusedTemplateLines()
     {
-        static const char* const kPages[] = {"", "Ethernet", "3G", "Wi-Fi", "back office"};
-        std::string lines;
-        for (int label = 0; label < kConfigLabelCount; ++label) {
-            if (UnusedBy[size_t(label)] == 0)
-                continue;
-            lines += std::string(lines.empty() ? "" : "; ") + "the " + kPages[NetworkGroupOf(label)]
-                + (label == lblApn ? " line " : " lines from ") + ForTerminal(QuotedLabel(label)) + " (line "
-                + std::to_string(Site.Reading.LineOf[size_t(label)]) + ") by "
-                + CountOf(UnusedBy[size_t(label)], "unit");
+        std::string text;
+        for (const TSettingGroup group : {TSettingGroup::Ethernet, TSettingGroup::Cellular, TSettingGroup::Wifi,
+                                          TSettingGroup::BackOffice}) {
+            std::string lines;
+            long units = 0;
+            int count = 0;
+            for (int label = 0; label < kConfigLabelCount; ++label) {
+                if (UnusedBy[size_t(label)] == 0 || GroupOf(label) != group)
+                    continue;
+                // A page is left out whole, so each of its lines by as many units.
+                units = std::max(units, UnusedBy[size_t(label)]);
+                lines += std::string(count++ == 0 ? "" : ", ") + ForTerminal(QuotedLabel(label)) + " (line "
+                    + std::to_string(Site.Reading.LineOf[size_t(label)]) + ")";
+            }
+            if (count > 0)
+                text += std::string(text.empty() ? "" : "; ") + "the " + GroupName(group)
+                    + (count == 1 ? " line " : " lines ") + lines + " from " + CountOf(units, "unit");
         }
-        if (!lines.empty())
-            PrintFileNote(Err, O.Template, "kept in the files of units whose model lacks their page, unused: " + lines);
+        if (!text.empty())
+            PrintFileNote(Err, O.Template, "left out of the files of units whose model lacks their page: " + text);
+    }
+
+    // Files of an earlier batch where this one would write: one error for
+    // them all, naming the count and then the units, rather than one line
+    // for each of a fleet's files.
+    void PrintExisting()
+    {
+        if (Existing.empty())
+            return;
+        const long count = long(Existing.size());
+        Errors += count;
+        std::string units;
+        for (size_t i = 0; i < Existing.size(); ++i)
+            units += (i == 0 ? "" : ", ") + ForTerminal(ToAnsi(Existing[i].first)) + " (line "
+                + std::to_string(Existing[i].second) + ")";
+        PrintFileError(Err, O.Units,
+                       (count == 1 ? "the file of 1 unit exists" : "the files of " + CountOf(count, "unit") + " exist")
+                           + " already in " + Shown(OutDir.path()) + " (--force replaces "
+                           + (count == 1 ? "it" : "them") + "): " + units);
     }
 
     // Folders of an earlier batch that this one does not name: never
@@ -225,7 +255,7 @@ private:
             return refuse(file, " is not a regular file");
         case TEntry::File:
             if (!O.Force)
-                refuse(file, " exists already; --force replaces it");
+                Existing.emplace_back(unit.Folder, unit.Line);
             return;
         }
     }
@@ -261,11 +291,12 @@ private:
                 ++UnusedBy[size_t(label)];
             for (const TTableProblem& problem : unit.Problems)
                 Print(problem);
-            if (unit.Fails(O.Strict))
+            if (unit.Fails(O.Strict) || (!Existing.empty() && Existing.back().second == unit.Line))
                 ++FailedUnits;
             Progress.Show("Checking", record.Line, TableLines);
             return true;
         });
+        PrintExisting();
         if (syntax)
             Print({TConfigProblem::Error, syntax->Line, syntax->Column, syntax->Message});
         else if (header)
@@ -399,6 +430,8 @@ private:
     long TableLines = 1;
     bool HeaderFailed = false;
     std::array<long, kConfigLabelCount> UnusedBy {};
+    // Units whose file is there already, without --force: folder and line.
+    std::vector<std::pair<QString, int>> Existing;
     QSet<QString> Named;
     long Units = 0;
     long FailedUnits = 0;
@@ -436,8 +469,9 @@ void AddBatchCommand(CLI::App& app, TToolContext& context)
         "drop-down shows (\"OCPP 1.6-J\" for 2, \"Off\", \"80%\", \"UTC+08:00\"), and replaces or adds that line of\n"
         "the template; an empty cell keeps the template's value ('stelvor-config fields' lists every\n"
         "column's codes and words). A line whose cells are all empty is skipped. Each unit is checked as\n"
-        "'check' checks a file; template lines for a network page a unit's model lacks are kept in its\n"
-        "file and noted once, not warned about per unit.\n"
+        "'check' checks a file; template lines for a network page a unit's model lacks are left out of\n"
+        "its file and noted once, so that every file written passes 'check --strict' when the batch\n"
+        "passed --strict.\n"
         "\n"
         "Problems are printed as UNITS.csv:LINE:COLUMN: error: message, LINE being the line where the\n"
         "unit's row starts (the header is line 1) and COLUMN counting from 1. If any unit has an error,\n"

@@ -249,8 +249,6 @@ private:
 
 } // namespace
 
-int NetworkGroupOf(int label) { return int(GroupOf(label)); }
-
 void AddConfigWarnings(TConfigReading& reading)
 {
     Warner warner(reading);

@@ -9,8 +9,3 @@ void AddConfigWarnings(TConfigReading& reading);
 
 // Reads the bytes and adds the warnings: every problem a file has.
 TConfigReading CheckConfiguration(std::string_view bytes);
-
-// The settings that go together in the warning for a network page a unit
-// lacks: 1 Ethernet, 2 3G, 3 Wi-Fi, 4 the back office; 0 for the others
-// (the setting's group as a number).
-int NetworkGroupOf(int label);

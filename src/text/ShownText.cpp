@@ -116,3 +116,28 @@ QString MaskUrlPassword(const QString& url)
 }
 
 bool UrlHasPassword(const QString& url) { return PasswordSpan(url).second > 0; }
+
+namespace {
+
+bool IsDirectionControl(char16_t c)
+{
+    return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+} // namespace
+
+QString RecordText(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (IsC0OrDel(c))
+            shown.append(QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0')));
+        else if (IsC1(c) || IsDirectionControl(c))
+            shown.append(QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0')));
+        else
+            shown.append(qc);
+    }
+    return shown;
+}

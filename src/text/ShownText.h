@@ -40,3 +40,10 @@ QString MaskUrlPassword(const QString& url);
 
 // Whether the URL as written carries a password.
 bool UrlHasPassword(const QString& url);
+
+// Text for the commissioning record, drawn and in its metadata: every C0
+// control, DEL and C1 control shown as its code as above, and so are the
+// marks and overrides that steer the direction of the text after them
+// (U+200E, U+200F, U+061C, U+202A to U+202E, U+2066 to U+2069), so that a
+// name cannot turn the page's text around.
+QString RecordText(const QString& text);

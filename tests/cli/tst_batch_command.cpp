@@ -171,10 +171,12 @@ void TestBatchCommand::writesEveryUnitAsTheWizard()
              QStringList({
                  "site.cfg:25: warning: the connection to the back office is not encrypted (ws://); use wss:// "
                  "where the back office offers it",
-                 // A mixed fleet: the lines for other models' pages are no
-                 // warning for a unit, and are told once.
-                 "site.cfg: note: kept in the files of units whose model lacks their page, unused: the 3G line "
-                 "\"APN:\" (line 13) by 2 units; the Wi-Fi lines from \"SSID:\" (line 14) by 1 unit",
+                 // A mixed fleet: the lines for other models' pages go into
+                 // no unit's file that cannot use them, told once.
+                 "site.cfg: note: left out of the files of units whose model lacks their page: the 3G line "
+                 "\"APN:\" (line 13) from 2 units; the Wi-Fi lines \"SSID:\" (line 14), \"Password:\" (line 15), "
+                 "\"Authentication:\" (line 16), \"Prorocol:\" (line 17), \"Encryption:\" (line 18), \"Identity:\" "
+                 "(line 19), \"Phase1:\" (line 20), \"Phase2:\" (line 21) from 1 unit",
              }));
     QCOMPARE(run.out, QStringLiteral("Wrote 3 configuration files to out (1 warning); report: out/report.csv\n"));
 
@@ -194,16 +196,28 @@ void TestBatchCommand::writesEveryUnitAsTheWizard()
     second.Ssid.Text = QStringLiteral("Caf\u00e9 \"N\", west");
     second.MaxChargingPower.Index = 15;
     second.TimeZone.Index = 27;
+    second.Apn = {};
+    // Ethernet only: neither 3G nor Wi-Fi lines, nor their password.
     TConfigValues third = SiteValues();
     third.ModelName = QStringLiteral("QVXG25D3BEM");
     third.IpAddress[3] = QStringLiteral("12");
     third.MaxChargingPower.Index = 0;
+    third.Apn = {};
+    third.Ssid = {};
+    third.Password = {};
+    third.WifiAuthentication = {};
+    third.WifiProtocol = {};
+    third.WifiEncryption = {};
+    third.Identity.clear();
+    third.Phase1.clear();
+    third.Phase2.clear();
 
     const QByteArray files[] = {FileBytes(ComposeConfiguration(first)), FileBytes(ComposeConfiguration(second)),
                                 FileBytes(ComposeConfiguration(third))};
     QCOMPARE(ReadFile(out + QStringLiteral("/CB-0043/TavikEVSEConfig")), files[1]);
     QVERIFY(files[1].contains("SSID:Caf\xE9 \"N\", west\r\n"));
     QCOMPARE(ReadFile(out + QStringLiteral("/unit-5/TavikEVSEConfig")), files[2]);
+    QVERIFY(!files[2].contains("p%ss"));
     QCOMPARE(
         FilesUnder(out),
         QStringList({"CB-0042/TavikEVSEConfig", "CB-0043/TavikEVSEConfig", "report.csv", "unit-5/TavikEVSEConfig"}));
@@ -217,8 +231,8 @@ void TestBatchCommand::writesEveryUnitAsTheWizard()
     const QByteArray report = "\xEF\xBB\xBF"
                               "Folder,Model Name,Network pages,Settings written,SHA-256\r\n"
                               "CB-0042,QVXE25C5AAF,\"Ethernet, 3G, Wi-Fi\",26,"
-        + sha(files[0]) + "\r\nCB-0043,QVXE25C5AWF,\"Ethernet, Wi-Fi\",26," + sha(files[1])
-        + "\r\nunit-5,QVXG25D3BEM,Ethernet,25," + sha(files[2]) + "\r\n";
+        + sha(files[0]) + "\r\nCB-0043,QVXE25C5AWF,\"Ethernet, Wi-Fi\",25," + sha(files[1])
+        + "\r\nunit-5,QVXG25D3BEM,Ethernet,16," + sha(files[2]) + "\r\n";
     QCOMPARE(ReadFile(out + QStringLiteral("/report.csv")), report);
 }
 
@@ -367,6 +381,16 @@ void TestBatchCommand::forceReplaces()
                  .isEmpty());
     QCOMPARE(Batch(QStringLiteral("units.csv"), {QStringLiteral("-q")}).exitCode, 0);
 
+    // A fleet's files there already are one error naming the count, then
+    // the units.
+    const ToolRun again = Batch(QStringLiteral("units.csv"), {QStringLiteral("-q")});
+    QCOMPARE(again.exitCode, 1);
+    QCOMPARE(again.errLines(),
+             QStringList({"units.csv: error: the files of 2 units exist already in out (--force replaces them): CB-1 "
+                          "(line 2), CB-2 (line 3)",
+                          QDir::toNativeSeparators(QStringLiteral("out/report.csv"))
+                              + ": error: the report of an earlier batch; --force replaces it"}));
+
     // One file of an earlier batch is there: without --force nothing is
     // written, not even the unit that is new.
     QVERIFY(QFile::remove(out + QStringLiteral("/CB-1/TavikEVSEConfig")));
@@ -380,8 +404,8 @@ void TestBatchCommand::forceReplaces()
         refused.errLines(),
         QStringList({"site.cfg:25: warning: the connection to the back office is not encrypted (ws://); use "
                      "wss:// where the back office offers it",
-                     "units.csv:3:1: error: " + QDir::toNativeSeparators(QStringLiteral("out/CB-2/TavikEVSEConfig"))
-                         + " exists already; --force replaces it",
+                     "units.csv: error: the file of 1 unit exists already in out (--force replaces it): CB-2 (line "
+                     "3)",
                      "Nothing written: 1 error in 1 of 2 units, 1 warning."}));
     QCOMPARE(FilesUnder(out), QStringList {"CB-2/TavikEVSEConfig"});
     QCOMPARE(ReadFile(out + QStringLiteral("/CB-2/TavikEVSEConfig")), before);
@@ -692,11 +716,23 @@ void TestBatchCommand::mixedFleetPassesStrict()
     const ToolRun run = Batch(QStringLiteral("units.csv"), {QStringLiteral("--strict")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(run.errLines(),
-             QStringList {"site.cfg: note: kept in the files of units whose model lacks their page, unused: the 3G "
-                          "line \"APN:\" (line 3) by 3 units; the Wi-Fi lines from \"SSID:\" (line 4) by 2 units"});
+             QStringList {"site.cfg: note: left out of the files of units whose model lacks their page: the 3G line "
+                          "\"APN:\" (line 3) from 3 units; the Wi-Fi lines \"SSID:\" (line 4), \"Password:\" (line 5), "
+                          "\"Authentication:\" (line 6) from 2 units"});
     QCOMPARE(run.out, QStringLiteral("Wrote 4 configuration files to out; report: out/report.csv\n"));
-    // The line stays in the file: a unit's bytes do not depend on its model.
-    QVERIFY(ReadFile(m_dir->filePath(QStringLiteral("out/CB-2/TavikEVSEConfig"))).contains("APN:internet\r\n"));
+    // Each file holds what its unit uses, so check agrees with the batch;
+    // the Wi-Fi password goes only where there is Wi-Fi.
+    const QMap<QString, QByteArray> files = UnitFiles(m_dir->filePath(QStringLiteral("out")));
+    QCOMPARE(files.size(), 4);
+    for (auto file = files.begin(); file != files.end(); ++file) {
+        const ToolRun check = RunTool({"check", "--strict", "out/" + file.key()}, m_dir->path());
+        QVERIFY2(check.exitCode == 0 && check.err.isEmpty(), qPrintable(file.key() + ": " + check.err));
+    }
+    QCOMPARE(files.value("CB-1/TavikEVSEConfig").contains("Password:secret123\r\n"), true);
+    QCOMPARE(files.value("CB-3/TavikEVSEConfig").contains("APN:internet\r\nSSID:Depot\r\n"), true);
+    QCOMPARE(files.value("CB-2/TavikEVSEConfig"),
+             QByteArray("Model Name:QVXE25C5AEF\r\nFactory default:0\r\nBack Office:2\r\nCharge Box ID:CB-2\r\n"
+                        "Server URL:wss://csms.example.com/ocpp\r\n"));
 
     // A row that fills a page its model lacks still warns, on its cell.
     QVERIFY(!Write(QStringLiteral("units.csv"), "Model Name,Charge Box ID,SSID\nQVXE25C5AEF,CB-5,Yard\n").isEmpty());
@@ -714,7 +750,9 @@ void TestBatchCommand::mangledCellsAreNamed()
                    "Model Name,Charge Box ID,Time Zone,DHCP Client,IP address,NetMask Address,Gateway Address,SSID\n"
                    "QVXE25C5AWF,1.23457E+10,8:00:00 AM,1,192.168.010.011,255.255.255.0,192.168.10.1,Depot \n"
                    "QVXE25C5AWF, CB-4,+08:00,1,192.168.10.12,255.255.255.0,192.168.10.1,\n"
-                   "QVXE25C5AWF,CB 5,+08:00,0,,,,\n")
+                   "QVXE25C5AWF,CB 5,+08:00,0,,,,\n"
+                   // As a spreadsheet with a decimal comma writes it.
+                   "QVXE25C5AWF,\"4,90012E+11\",+08:00,1,192.168.10.15,255.255.255.0,192.168.10.1,\n")
                  .isEmpty());
     const ToolRun run = Batch(QStringLiteral("units.csv"));
     QCOMPARE(run.exitCode, 1);
@@ -735,9 +773,11 @@ void TestBatchCommand::mangledCellsAreNamed()
              "office's URL and the folder's name"),
             ("units.csv:4:2: error: the charge box identity \"CB 5\" holds a space; it goes into the back "
              "office's URL and the folder's name"),
-            ("site.cfg: note: kept in the files of units whose model lacks their page, unused: the 3G line "
-             "\"APN:\" (line 3) by 1 unit"),
-            "Nothing written: 3 errors in 3 of 3 units, 4 warnings.",
+            ("units.csv:5:2: warning: the cell holds \"4,90012E+11\", a long number as a spreadsheet shows it in "
+             "scientific notation; format the column as Text and type the values again"),
+            ("site.cfg: note: left out of the files of units whose model lacks their page: the 3G line \"APN:\" "
+             "(line 3) from 2 units"),
+            "Nothing written: 3 errors in 3 of 4 units, 5 warnings.",
         }));
 }
 

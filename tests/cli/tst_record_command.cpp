@@ -16,6 +16,21 @@ const QByteArray kEthernet = "Model Name:QVXE25C5AEF\r\nFactory default:0\r\nCha
                              "Server URL:wss://cs.example.com/ocpp\r\n";
 const QByteArray kFactory = "Model Name:QVXG25D3BEM\r\nFactory default:1\r\n";
 
+// Every line the file has, each text as long as it may be: the longest
+// page a unit can have.
+QByteArray EveryLine(const QByteArray& identity)
+{
+    const QByteArray longest(31, 'w');
+    return "Model Name:QVXE25C5AAF\r\nFactory default:0\r\nAuthentication Mode:3\r\nMaximum charging power:15\r\n"
+           "Maximum charging duration:0\r\nMaximum charging SOC:80\r\nTime Zone:-09:30\r\nDefault language:0\r\n"
+           "DHCP Client:1\r\nIP address:192.168.1.10\r\nNetMask Address:255.255.255.0\r\n"
+           "Gateway Address:192.168.1.1\r\nAPN:"
+        + longest + "\r\nSSID:" + longest + "\r\nPassword:" + longest
+        + "\r\nAuthentication:2\r\nProrocol:0\r\nEncryption:2\r\nIdentity:" + longest + "\r\nPhase1:" + longest
+        + "\r\nPhase2:" + longest + "\r\nBack Office:2\r\nLocal list support:1\r\nOffline policy:3\r\nCharge Box ID:"
+        + identity + "\r\nServer URL:wss://" + QByteArray(231, 'h') + ".example.com/ocpp\r\n";
+}
+
 QString Digest(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -33,6 +48,10 @@ private slots:
     void paper();
     void refused_data();
     void refused();
+    void onePagePerUnit_data();
+    void onePagePerUnit();
+    void coverSetsApartUnitsNotAccepted();
+    void namesCannotSteerTheText();
 
 private:
     QString Write(const QString& name, const QByteArray& bytes);
@@ -100,34 +119,37 @@ void TestRecordCommand::siteAndUnitPages()
     const QStringList pages = Pages(pdf);
     QCOMPARE(pages.size(), 4);
     const QString site = pages.at(0).simplified();
-    for (const char* part : {"Commissioning record", "Site Depot Nord & Söhne", "Technician A. Técnico", "Units 3",
-                             "1 wifi.cfg QVXE25C5AWF CB-1 Ethernet, Wi-Fi accepted",
-                             ("2 ethernet.cfg QVXE25C5AEF CB-2 Ethernet no verdict: the file has changed since it "
-                              "was probed"),
-                             "3 factory.cfg QVXG25D3BEM"})
+    for (const char* part :
+         {"Commissioning record", "Site Depot Nord & Söhne", "Technician A. Técnico", "Units 3", "1 of 3 accepted",
+          "Not accepted: 2 of 3 units.", "unit 3, factory.cfg: not probed", "1 wifi.cfg QVXE25C5AWF CB-1",
+          "2 ethernet.cfg QVXE25C5AEF CB-2", "3 factory.cfg QVXG25D3BEM"})
         QVERIFY2(site.contains(QString::fromUtf8(part)), qPrintable(site));
 
     const QStringList names {wifi, ethernet, factory};
     const QList<QByteArray> bytes {kWifi, kEthernet, kFactory};
     for (int i = 0; i < 3; ++i) {
         const QString page = pages.at(i + 1).simplified();
-        QVERIFY2(page.startsWith(QStringLiteral("Unit %1 of 3: ").arg(i + 1) + names.at(i)), qPrintable(page));
+        // The running header names the unit, its folder and the site.
+        QVERIFY2(page.contains(QStringLiteral("Unit %1 of 3").arg(i + 1)), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("\u00b7 ") + names.at(i)), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("Site: Depot Nord & Söhne")), qPrintable(page));
         QVERIFY2(page.contains(QStringLiteral("SHA-256 of the file ") + Digest(bytes.at(i))), qPrintable(page));
         QVERIFY2(page.contains(QStringLiteral("Date of installation")), qPrintable(page));
         QVERIFY2(page.contains(QStringLiteral("Name and signature")), qPrintable(page));
         QVERIFY2(page.contains(QStringLiteral("stelvor-config ")), qPrintable(page));
-        QVERIFY2(page.endsWith(QStringLiteral("Page %1").arg(i + 2)), qPrintable(page));
+        QVERIFY2(page.endsWith(QStringLiteral("Page %1 of 4").arg(i + 2)), qPrintable(page));
     }
     // The model name position by position, and each setting as show says it.
     const QString first = pages.at(1).simplified();
     for (const char* part :
          {"Model name: QVXE25C5AWF", "10 W network option: network pages: Ethernet, Wi-Fi", "8 5 cable length: 5 m",
           "SSID Depot", "Password ********", "Server URL wss://depot:***@cs.example.com/ocpp", "Probe outcome accepted",
-          "Probed at 2026-05-04T10:11:12Z"})
+          "Probed at 2026-05-04"})
         QVERIFY2(first.contains(QString::fromUtf8(part)), qPrintable(first));
-    QVERIFY2(pages.at(2).simplified().contains("Probe outcome no verdict: the file has changed since it was probed"),
+    QVERIFY2(pages.at(2).simplified().contains(
+                 "Probe outcome Not accepted: no verdict: the file has changed since it was probed"),
              qPrintable(pages.at(2)));
-    QVERIFY2(pages.at(3).simplified().contains("Probe outcome not probed"), qPrintable(pages.at(3)));
+    QVERIFY2(pages.at(3).simplified().contains("Probe outcome Not accepted: not probed"), qPrintable(pages.at(3)));
 
     // No password anywhere, also not in the PDF's bytes.
     const QString all = pages.join(QString());
@@ -152,8 +174,9 @@ void TestRecordCommand::batchFolderInReportOrder()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     const QStringList pages = Pages(pdf);
     QCOMPARE(pages.size(), 3);
-    QVERIFY2(pages.at(1).simplified().startsWith("Unit 1 of 2: " + depot + "/Z-9"), qPrintable(pages.at(1)));
-    QVERIFY2(pages.at(2).simplified().startsWith("Unit 2 of 2: " + depot + "/A-1"), qPrintable(pages.at(2)));
+    QVERIFY2(pages.at(1).simplified().contains("Unit 1 of 2"), qPrintable(pages.at(1)));
+    QVERIFY2(pages.at(1).simplified().contains("CB-2 \u00b7 " + depot + "/Z-9"), qPrintable(pages.at(1)));
+    QVERIFY2(pages.at(2).simplified().contains("CB-1 \u00b7 " + depot + "/A-1"), qPrintable(pages.at(2)));
     // Without probe results there is no verdict column.
     QVERIFY(!pages.at(0).contains(QStringLiteral("Probe outcome")));
 }
@@ -211,6 +234,165 @@ void TestRecordCommand::refused()
     QFile kept(pdf);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("an earlier record"));
+}
+
+void TestRecordCommand::onePagePerUnit_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::newRow("A4") << "a4";
+    QTest::newRow("letter") << "letter";
+}
+
+// A fleet of every network option, the longest page a file can make among
+// them, and more units than the cover's first page holds: one page for
+// each unit, all named, numbered "Page N of M", and the site's long name
+// cut before it reaches the number.
+void TestRecordCommand::onePagePerUnit()
+{
+    QFETCH(QString, paper);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fixtures = QStringLiteral(FIXTURES_DIR) + QStringLiteral("/end_to_end/");
+    const QStringList models {"network_a.cfg", "network_e.cfg", "network_n.cfg",
+                              "network_u.cfg", "network_w.cfg", "factory_default_on.cfg"};
+    QStringList files;
+    QStringList identities;
+    for (int i = 0; i < 48; ++i) {
+        QByteArray bytes;
+        const QString identity = QStringLiteral("CB-%1-%2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(QString(14, 'x'));
+        if (i % 7 == 0) {
+            bytes = EveryLine(identity.toLatin1());
+        } else {
+            QFile model(fixtures + models.at(i % models.size()));
+            QVERIFY(model.open(QIODevice::ReadOnly));
+            bytes
+                = QString::fromLatin1(model.readAll())
+                      .replace(QRegularExpression(QStringLiteral("Charge Box ID:[^\r]*")), "Charge Box ID:" + identity)
+                      .toLatin1();
+        }
+        const QString name = QStringLiteral("site/building-%1/unit-%2.cfg").arg(i / 10).arg(i + 1);
+        QDir(dir.path()).mkpath(QFileInfo(dir.filePath(name)).path());
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        files << name;
+        identities << (bytes.contains("Charge Box ID:") ? identity : QStringLiteral("(no charge box identity)"));
+    }
+    const QString site = QStringLiteral("Depot Nord, Halle 7, Ladeinfrastruktur f\u00fcr die st\u00e4dtischen Busse "
+                                        "und Lieferfahrzeuge der Stadtwerke Neustadt an der Weinstra\u00dfe");
+    const QString pdf = dir.filePath(QStringLiteral("record.pdf"));
+    const ToolRun run
+        = RunTool(QStringList {"record"} + files + QStringList {"--out", pdf, "--site", site, "--paper", paper, "-q"},
+                  dir.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+
+    const QStringList pages = Pages(pdf);
+    const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages: +%1\n").arg(pages.size()))), qPrintable(info));
+    const int cover = int(pages.size()) - int(files.size());
+    QVERIFY2(cover >= 1 && cover <= 3, qPrintable(QString::number(pages.size())));
+    for (int p = 0; p < pages.size(); ++p) {
+        const QStringList lines = pages.at(p).trimmed().split(QLatin1Char('\n'));
+        const QString footer = lines.last().simplified();
+        const QString number = QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages.size());
+        QVERIFY2(footer.endsWith(QStringLiteral("\u2026 ") + number), qPrintable(footer));
+        QVERIFY2(footer.contains(QStringLiteral("Depot Nord, Halle 7")), qPrintable(footer));
+        QVERIFY2(!footer.contains(QStringLiteral("Weinstra\u00dfe")), qPrintable(footer));
+        if (p < cover)
+            continue;
+        const int unit = p - cover;
+        const QString text = pages.at(p).simplified();
+        QVERIFY2(text.contains(QStringLiteral("Unit %1 of %2").arg(unit + 1).arg(files.size())), qPrintable(text));
+        QVERIFY2(text.contains(identities.at(unit) + QStringLiteral(" \u00b7 ") + files.at(unit)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Site: Depot Nord, Halle 7")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Name and signature")), qPrintable(text));
+    }
+    // The longest page keeps its last setting on its own page.
+    QVERIFY2(QString(pages.at(cover))
+                 .remove(QRegularExpression(QStringLiteral("\\s")))
+                 .contains(QStringLiteral("hhhh.example.com/ocpp")),
+             qPrintable(pages.at(cover)));
+}
+
+void TestRecordCommand::coverSetsApartUnitsNotAccepted()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList files;
+    QByteArray results = "Unit,Identity,Endpoint,Outcome,Time,SHA-256\r\n";
+    const QStringList outcomes {"accepted", "closed", "accepted", "http-status", "accepted"};
+    for (int i = 0; i < outcomes.size(); ++i) {
+        const QByteArray bytes = QByteArray(kEthernet).replace("CB-2", "CB-" + QByteArray::number(i + 1));
+        const QString name = QStringLiteral("u%1.cfg").arg(i + 1);
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        files << name;
+        results += name.toUtf8() + ",CB-" + QByteArray::number(i + 1) + ",wss://cs.example.com/ocpp,"
+            + outcomes[i].toUtf8() + ",2026-12-17T13:03:00Z," + Digest(bytes).toLatin1() + "\r\n";
+    }
+    // The last unit changed since it was probed.
+    QFile changed(dir.filePath(files.last()));
+    QVERIFY(changed.open(QIODevice::Append) && changed.write("Time Zone:+01:00\r\n") > 0);
+    changed.close();
+    QFile table(dir.filePath(QStringLiteral("results.csv")));
+    QVERIFY(table.open(QIODevice::WriteOnly) && table.write(results) == results.size());
+    table.close();
+
+    // Dates in the local time, with its offset.
+    qputenv("TZ", "XST-1");
+    const QString pdf = dir.filePath(QStringLiteral("record.pdf"));
+    const ToolRun run
+        = RunTool(QStringList {"record"} + files + QStringList {"--out", pdf, "--probe-results", "results.csv", "-q"},
+                  dir.path());
+    qunsetenv("TZ");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QStringList pages = Pages(pdf);
+    QCOMPARE(pages.size(), 6);
+    const QString cover = pages.at(0).simplified();
+    for (const char* part :
+         {"2 of 5 accepted accepted: 2 closed: 1 HTTP status: 1 no verdict: the file has changed since it was "
+          "probed: 1",
+          ("Not accepted: 3 of 5 units. unit 2, CB-2 in u2.cfg: closed unit 4, CB-4 in u4.cfg: HTTP status unit 5, "
+           "CB-5 in u5.cfg: no verdict"),
+          "Not accepted: closed"})
+        QVERIFY2(cover.contains(QString::fromUtf8(part)), qPrintable(cover));
+    QVERIFY2(cover.contains(QRegularExpression(QStringLiteral("Date 20\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d \\+01:00"))),
+             qPrintable(cover));
+    QVERIFY2(pages.at(1).simplified().contains(QStringLiteral("Probed at 2026-12-17 14:03 +01:00"))
+                 || pages.at(1).simplified().contains(QStringLiteral("Probed at 2026-12-17T13:03:00Z")),
+             qPrintable(pages.at(1)));
+}
+
+// Names that hold control characters and marks that turn the direction of
+// text: shown as codes on the page and in the PDF's title, never raw.
+void TestRecordCommand::namesCannotSteerTheText()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("one.cfg")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(kEthernet) == kEthernet.size());
+    file.close();
+    QString raw;
+    for (const char16_t c : {u'\x01', u'\x1b', u'\x7f', u'\x85', u'\x9b', u'\x200e', u'\x200f', u'\x061c', u'\x202a',
+                             u'\x202b', u'\x202c', u'\x202d', u'\x202e', u'\x2066', u'\x2067', u'\x2068', u'\x2069'})
+        raw += QStringLiteral("a") + QChar(c);
+    const QString pdf = dir.filePath(QStringLiteral("record.pdf"));
+    const ToolRun run = RunTool(
+        {"record", "one.cfg", "--out", pdf, "--site", "Site " + raw + "z", "--technician", "Tech " + raw + "z", "-q"},
+        dir.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QString shown = QStringLiteral("a\\x01a\\x1ba\\x7fa\\u0085a\\u009ba\\u200ea\\u200fa\\u061ca\\u202aa\\u202ba"
+                                         "\\u202ca\\u202da\\u202ea\\u2066a\\u2067a\\u2068a\\u2069z");
+    // Table cells wrap the long names.
+    const QString text = Pages(pdf).join(QString()).remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(text.contains(QStringLiteral("SiteSite") + shown), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("TechnicianTech") + shown), qPrintable(text));
+    for (const QChar c : raw) {
+        if (c != QLatin1Char('a'))
+            QVERIFY2(!text.contains(c), qPrintable(QString::number(c.unicode(), 16)));
+    }
+    const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QStringLiteral("Commissioning record: Site ") + shown + QLatin1Char('\n')),
+             qPrintable(info));
 }
 
 QTEST_GUILESS_MAIN(TestRecordCommand)
