@@ -163,8 +163,8 @@ private:
     void PrintUnusedTemplateLines()
     {
         std::string text;
-        for (const TSettingGroup group : {TSettingGroup::Ethernet, TSettingGroup::Cellular, TSettingGroup::Wifi,
-                                          TSettingGroup::BackOffice}) {
+        for (const TSettingGroup group :
+             {TSettingGroup::Ethernet, TSettingGroup::Cellular, TSettingGroup::Wifi, TSettingGroup::BackOffice}) {
             std::string lines;
             long units = 0;
             int count = 0;

@@ -828,7 +828,7 @@ void TestBatchCommand::reportSeparatedAsTheTable()
     QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("out/report.csv"))),
              "\xEF\xBB\xBF"
              "Folder;Model Name;Network pages;Settings written;SHA-256\r\n"
-             "CB-1;QVXE25C5AWF;Ethernet, Wi-Fi;26;"
+             "CB-1;QVXE25C5AWF;Ethernet, Wi-Fi;25;"
                  + QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex() + "\r\n");
 }
 

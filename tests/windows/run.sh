@@ -117,6 +117,14 @@ else
   fail "batch into a folder with non-ASCII letters" "$(cat "$work/diff")"
 fi
 
+# A table saved on a Central European system: Windows has the code page
+# itself (Qt for Windows has no ICU), and says what Linux says.
+cp1250="$work/cp1250"
+mkdir -p "$cp1250"
+cp "$fixtures"/batch/site.cfg "$cp1250/"
+printf 'Model Name,Charge Box ID,IP address,SSID\nQVXE25C5AWF,CB-1,192.168.1.11,Hala-\xa3\xf3d\x9f\n' >"$cp1250/units.csv"
+same_run "batch names a table saved in Windows-1250" "$cp1250" batch --template site.cfg units.csv --out fleet -q
+
 # The record, drawn by the helper program beside stelvor-config.exe.
 (cd "$cases" && wine_run "$dist/stelvor-config.exe" record --out record.pdf --site "Depot Süd" network_e.cfg network_w.cfg >"$work/r.out" 2>&1)
 rc=$?
