@@ -56,6 +56,8 @@ bool FolderUnits(const std::string& dir, std::vector<TUnitFile>& units, std::ost
         ++listed;
         const QString unitFolder = folder.filePath(QString::fromUtf8(name));
         unit.Name = Local(QDir::toNativeSeparators(unitFolder));
+        unit.Folder = name;
+        unit.Fleet = dir;
         unit.File = Local(QDir::toNativeSeparators(unitFolder + QLatin1Char('/') + kConfigFileName));
         units.push_back(std::move(unit));
         return true;
@@ -77,19 +79,15 @@ bool ListUnitFiles(const std::vector<std::string>& arguments, std::vector<TUnitF
 {
     bool listed = true;
     for (const std::string& argument : arguments) {
-        if (QFileInfo(Path(argument)).isDir())
-            listed = FolderUnits(argument, units, err) && listed;
+        const QDir folder(Path(argument));
+        const QString ownFile = folder.filePath(kConfigFileName);
+        if (!QFileInfo(Path(argument)).isDir())
+            units.push_back({argument, argument, false, argument, {}});
+        else if (!QFileInfo::exists(folder.filePath(kBatchReportName)) && QFileInfo::exists(ownFile))
+            // A unit's own folder stands for the file in it.
+            units.push_back({argument, Local(QDir::toNativeSeparators(ownFile)), false, argument, {}});
         else
-            units.push_back({argument, argument, false});
+            listed = FolderUnits(argument, units, err) && listed;
     }
     return listed;
-}
-
-QString OutcomeWords(const QString& name)
-{
-    QString words = QString(name).replace(QLatin1Char('-'), QLatin1Char(' '));
-    words.replace(QStringLiteral("tls"), QStringLiteral("TLS"));
-    words.replace(QStringLiteral("http"), QStringLiteral("HTTP"));
-    words.replace(QStringLiteral("ocpp"), QStringLiteral("OCPP"));
-    return words;
 }
