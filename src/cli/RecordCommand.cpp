@@ -211,8 +211,10 @@ void AddRecordCommand(CLI::App& app, TToolContext& context)
     record
         ->add_option("--probe-results", options->ProbeResults,
                      "The results 'probe --out' wrote: each unit's outcome and time, for the very bytes probed; "
-                     "several may be given (rounds of one site), the newest verdict for each file counting")
-        ->type_name("RESULTS.csv");
+                     "given again for more tables (rounds of one site), the newest verdict for each file counting")
+        ->type_name("RESULTS.csv")
+        // One table per --probe-results: the unit files follow it.
+        ->allow_extra_args(false);
     record->add_flag("--allow-unaccepted", options->AllowUnaccepted,
                      "With --probe-results: exit 0 even when a unit is not accepted or was not probed");
     record->add_option("--site", options->Site, "The site's name")->type_name("TEXT");

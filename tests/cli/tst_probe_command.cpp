@@ -711,10 +711,11 @@ void TestProbeCommand::fleetOutcomesAsAlone()
 
     QFile csv(results);
     QVERIFY(csv.open(QIODevice::ReadOnly));
-    const QStringList rows = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    QCOMPARE(rows.size(), 12);
+    const QByteArray bytes = csv.readAll();
     // A byte order mark first, for spreadsheets to take the text as UTF-8.
-    QCOMPARE(rows.at(0), QStringLiteral("\uFEFFUnit,Identity,Endpoint,Outcome,Time,SHA-256,Message"));
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBFUnit,Identity,Endpoint,Outcome,Time,SHA-256,Message\r\n"));
+    const QStringList rows = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 12);
     for (int i = 0; i < fleet.size(); ++i) {
         // The message comes last and may hold commas.
         const QStringList cells = rows.at(i + 1).split(',');
@@ -730,7 +731,7 @@ void TestProbeCommand::fleetOutcomesAsAlone()
             QVERIFY(QDateTime::fromString(cells.at(4), Qt::ISODate).isValid());
             // The probe's words for the outcome, on one line.
             const QString message = alone.value(files.at(i)).value("message").toString().section('\n', 0, 0);
-            QVERIFY2(rows.at(i + 1).contains(message.section(',', 0, 0)), qPrintable(rows.at(i + 1)));
+            QVERIFY2(rows.at(i + 1).contains(message.section('"', 0, 0)), qPrintable(rows.at(i + 1)));
         } else {
             QCOMPARE(cells.at(3), QStringLiteral("not-probed"));
             QCOMPARE(cells.at(6), QStringLiteral("not probed: the file has errors."));
