@@ -204,6 +204,7 @@ public:
         for (size_t i = 0; i < files.size(); ++i) {
             Units[i].Name = files[i].Name;
             Units[i].File = files[i].File;
+            Units[i].Why = QString::fromLocal8Bit(files[i].Refused);
         }
         Fleet = files.size() != 1 || files[0].FromFolder;
 
@@ -288,6 +289,8 @@ private:
         long toProbe = 0;
         for (size_t i = 0; i < Units.size(); ++i) {
             TProbeUnit& unit = Units[i];
+            if (!unit.Why.isEmpty())
+                continue;
             PrepareUnit(unit, common, Context.Err);
             if (!unit.Ready)
                 continue;

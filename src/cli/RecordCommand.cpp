@@ -88,6 +88,10 @@ int RunRecord(const TRecordOptions& options, TToolContext& context)
     bool allAccepted = true;
     std::map<QString, long> counts;
     for (const TUnitFile& file : files) {
+        if (!file.Refused.empty()) {
+            good = false;
+            continue;
+        }
         std::string why;
         const std::optional<std::string> bytes = ReadWholeFile(file.File, why);
         if (!bytes) {

@@ -82,12 +82,27 @@ bool ListUnitFiles(const std::vector<std::string>& arguments, std::vector<TUnitF
         const QDir folder(Path(argument));
         const QString ownFile = folder.filePath(kConfigFileName);
         if (!QFileInfo(Path(argument)).isDir())
-            units.push_back({argument, argument, false, argument, {}});
+            units.push_back({argument, argument, false, argument, {}, {}});
         else if (!QFileInfo::exists(folder.filePath(kBatchReportName)) && QFileInfo::exists(ownFile))
             // A unit's own folder stands for the file in it.
-            units.push_back({argument, Local(QDir::toNativeSeparators(ownFile)), false, argument, {}});
+            units.push_back({argument, Local(QDir::toNativeSeparators(ownFile)), false, argument, {}, {}});
         else
             listed = FolderUnits(argument, units, err) && listed;
+    }
+    // A unit of a batch folder is inside it: a link out of it (to another
+    // site's unit, or to anything at all) is no unit of this fleet.
+    for (TUnitFile& unit : units) {
+        if (!unit.FromFolder)
+            continue;
+        const QString fleet = QFileInfo(Path(unit.Fleet)).canonicalFilePath() + QLatin1Char('/');
+        for (const std::string& path : {unit.Name, unit.File}) {
+            const QString real = QFileInfo(Path(path)).canonicalFilePath();
+            if (!real.isEmpty() && !real.startsWith(fleet)) {
+                unit.Refused = "a link leading out of " + unit.Fleet + " (to " + Local(real) + ")";
+                PrintFileError(err, path, "refused: it is " + unit.Refused + "; a unit of a batch folder is inside it");
+                break;
+            }
+        }
     }
     return listed;
 }

@@ -13,6 +13,9 @@ struct TUnitFile {
     bool FromFolder = false; // one of the units of a batch output folder
     std::string Folder; // then its folder's name there; else as Name
     std::string Fleet; // and the batch output folder, as named
+    // Why the unit is refused (printed already): its folder or file is a
+    // link leading out of the batch output folder. Empty when it is not.
+    std::string Refused;
 };
 
 // Each argument is a file, a unit's own folder, or a folder that batch

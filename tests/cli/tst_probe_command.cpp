@@ -60,6 +60,7 @@ private slots:
     void interruptKeepsWhatIsKnown();
     void formulaLikeCellsRoundTrip();
     void unitFolderAndTheTablesSeparator();
+    void jobsWithinTheOpenFileLimit();
 
 private:
     bool Openssl(const QStringList& arguments);
@@ -1115,6 +1116,53 @@ void TestProbeCommand::unitFolderAndTheTablesSeparator()
     run = RunTool({"record", "--out", dir.filePath("record.pdf"), "--probe-results", results, unitFolder});
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
     QVERIFY2(run.outLines().contains("1 unit: 1 accepted."), qPrintable(run.out));
+
+    // A unit folder that is a link out of the batch folder is refused, and
+    // not probed.
+    QVERIFY(QDir(dir.path()).mkpath("elsewhere"));
+    QVERIFY(QFile::copy(dir.filePath("depot/A-1/TavikEVSEConfig"), dir.filePath("elsewhere/TavikEVSEConfig")));
+    QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("depot/B-2")));
+    {
+        QFile report(dir.filePath("depot/report.csv"));
+        QVERIFY(report.open(QIODevice::Append));
+        report.write("B-2;QVXE25C5AEF;x\r\n");
+    }
+    const QHash<QString, int> before = ConnectionsByPath();
+    run = RunTool({"probe", dir.filePath("depot")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(dir.filePath("depot/B-2") + ": error: refused: it is a link leading out of "),
+             qPrintable(run.err));
+    QCOMPARE(ConnectionsByPath().value("/ocpp/A-1"), before.value("/ocpp/A-1") + 1);
+}
+
+// Within the process's bound on open files, a large --jobs is lowered (and
+// said once) rather than failing units.
+void TestProbeCommand::jobsWithinTheOpenFileLimit()
+{
+    const int port = StartBackOffice({});
+    QVERIFY(port > 0);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList files;
+    // More units than the process may open files.
+    for (int i = 0; i < 120; ++i) {
+        const QString path = dir.filePath(QStringLiteral("L-%1.cfg").arg(i));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Model Name:QVXE25C5AEF\r\nFactory default:0\r\nCharge Box ID:L-" + QByteArray::number(i)
+                   + "\r\nServer URL:ws://127.0.0.1:" + QByteArray::number(port) + "/ocpp\r\n");
+        files << path;
+    }
+    QProcess probe;
+    probe.start(QStringLiteral("sh"), QStringList {"-c", "ulimit -n 64 && exec \"$0\" \"$@\"",
+                                                   QStringLiteral(STELVOR_CONFIG), "probe", "--jobs", "300"}
+                                          + files);
+    QVERIFY(probe.waitForFinished(120000));
+    const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+    const QString err = QString::fromUtf8(probe.readAllStandardError());
+    QVERIFY2(probe.exitCode() == 0, qPrintable(out + err));
+    QVERIFY2(out.startsWith("120 units: 120 accepted; took "), qPrintable(out));
+    QCOMPARE(err.count("units at once rather than 300"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestProbeCommand)
