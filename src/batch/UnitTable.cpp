@@ -130,8 +130,7 @@ std::string TableText(std::string_view bytes, TTableFormat& format)
     return text;
 }
 
-std::optional<TTableSyntaxError> ReadTableRecords(std::string_view bytes, const TRecordHandler& handler,
-                                                  char delimiter)
+std::optional<TTableSyntaxError> ReadTableRecords(std::string_view bytes, const TRecordHandler& handler, char delimiter)
 {
     TTableFormat format;
     const std::string text = TableText(bytes, format);

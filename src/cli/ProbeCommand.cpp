@@ -242,7 +242,8 @@ private:
             PrintFileError(Context.Err, O.Out, "cannot write the results: it is a folder");
             return false;
         case Native::TEntry::Other:
-            PrintFileError(Context.Err, O.Out, "cannot write the results: it is not a regular file (a pipe or a device)");
+            PrintFileError(Context.Err, O.Out,
+                           "cannot write the results: it is not a regular file (a pipe or a device)");
             return false;
         case Native::TEntry::File:
             break;
@@ -412,11 +413,10 @@ private:
         }
         const QString trust = TrustNote(unit);
         if (O.Json) {
-            QJsonObject json = ProbeResultJson(unit.Result, unit.Target);
+            // The object a fleet has for each unit.
+            QJsonObject json = UnitJson(unit);
             if (!trust.isEmpty())
                 json.insert(QStringLiteral("trustNote"), trust);
-            json.insert(QStringLiteral("file"), Path(unit.File));
-            json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(unit.Warnings));
             Context.Out << EscapeJsonControls(QJsonDocument(json).toJson(QJsonDocument::Indented)).toStdString();
         } else {
             // The server's words (reason phrase, close reason, error text) are
@@ -492,8 +492,8 @@ private:
                     QStringList names;
                     for (const size_t i : same)
                         names << Path(Units[i].Name);
-                    line = QString::fromStdString(CountOf(long(same.size()), "unit")) + QStringLiteral(": ")
-                        + statement + QStringLiteral(" The units: ") + names.join(QStringLiteral(", "));
+                    line = QString::fromStdString(CountOf(long(same.size()), "unit")) + QStringLiteral(": ") + statement
+                        + QStringLiteral(" The units: ") + names.join(QStringLiteral(", "));
                 }
                 Context.Out << Local(EscapeControls(line)) << '\n';
             }

@@ -16,10 +16,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 QString Text(const std::string& text) { return QString::fromUtf8(text); }
 
 // A cell's text for a message: quoted, its control characters shown.
-std::string Named(const std::string& text)
-{
-    return '"' + EscapeControls(Text(text)).toUtf8().toStdString() + '"';
-}
+std::string Named(const std::string& text) { return '"' + EscapeControls(Text(text)).toUtf8().toStdString() + '"'; }
 
 // The separator of a table whose header starts with "Unit": what follows
 // the name, as the writer put it there.
@@ -33,8 +30,9 @@ char SeparatorOf(std::string_view text)
 
 bool IsDigest(const std::string& text)
 {
-    return text.size() == 64
-        && std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 } // namespace
@@ -99,8 +97,10 @@ bool ReadProbeResults(const std::string& path, TProbeResults& results, std::ostr
             if (probed || !time.empty()) {
                 row.Time = QDateTime::fromString(Text(time), Qt::ISODateWithMs);
                 if (!row.Time.isValid()) {
-                    fault(record.Line, "the time " + Named(time) + " is not a date and time in ISO 8601 (as "
-                                           "2026-05-04T10:11:12Z)");
+                    fault(record.Line,
+                          "the time " + Named(time)
+                              + " is not a date and time in ISO 8601 (as "
+                                "2026-05-04T10:11:12Z)");
                     return true;
                 }
                 row.Time = row.Time.toUTC();

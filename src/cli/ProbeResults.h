@@ -13,8 +13,8 @@
 #include <vector>
 
 // The columns, in the order they are written.
-inline constexpr const char* kProbeResultsColumns[] = {"Unit", "Identity", "Endpoint", "Outcome",
-                                                       "Time", "SHA-256",  "Message"};
+inline constexpr const char* kProbeResultsColumns[]
+    = {"Unit", "Identity", "Endpoint", "Outcome", "Time", "SHA-256", "Message"};
 
 // The outcome of a unit the probe could not boot (its file cannot be read,
 // has errors, or the run was stopped first).

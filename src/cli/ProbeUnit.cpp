@@ -82,7 +82,6 @@ void PrepareUnit(TProbeUnit& unit, const TProbeRequest& common, std::ostream& er
     unit.Why.clear();
 }
 
-
 QString BootKey(const TProbeUnit& unit)
 {
     // The full URL holds the credentials; the key stays in memory.

@@ -274,7 +274,7 @@ extern "C" void NoteInterrupt(int /*signal*/) { InterruptSeen.store(true); }
 
 void CatchInterrupts()
 {
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = NoteInterrupt;
     sigemptyset(&action.sa_mask);
     // A second signal finds the default action again and ends the process.
@@ -287,7 +287,7 @@ bool Interrupted() { return InterruptSeen.load(); }
 
 long OpenFileLimit()
 {
-    struct rlimit limit {};
+    struct rlimit limit { };
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return 1L << 20;
     return long(std::min<rlim_t>(limit.rlim_cur, rlim_t(1) << 20));

@@ -886,8 +886,8 @@ void TestProbeCommand::oneChargerIsIdentityEndpointAndCredentials()
     const auto unit = [&](const QString& name, const QString& identity, const QString& url) {
         const QString path = dir.filePath(name);
         QFile file(path);
-        const QByteArray text = "Model Name:" + kModel.toUtf8() + "\r\nFactory default:0\r\nCharge Box ID:"
-            + identity.toUtf8() + "\r\nServer URL:" + url.toUtf8() + "\r\n";
+        const QByteArray text = "Model Name:" + kModel.toUtf8()
+            + "\r\nFactory default:0\r\nCharge Box ID:" + identity.toUtf8() + "\r\nServer URL:" + url.toUtf8() + "\r\n";
         return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() ? path : QString();
     };
     const QStringList files {
@@ -916,8 +916,9 @@ void TestProbeCommand::oneChargerIsIdentityEndpointAndCredentials()
              qPrintable(run.err));
     for (const int shared : {3, 4})
         QVERIFY2(err.contains(files.at(shared) + ":3: warning: charge box \"CB-2\" at this server is also in "
-                              + files.at(2) + "; two chargers with one identity push each other off the back "
-                                              "office (it is booted once for both)"),
+                              + files.at(2)
+                              + "; two chargers with one identity push each other off the back "
+                                "office (it is booted once for both)"),
                  qPrintable(run.err));
     // Every file has its row; no password in the table.
     const QStringList rows = ResultRows(results);
@@ -940,8 +941,7 @@ void TestProbeCommand::roundsOfASite()
         const QString file = dir.filePath(identity + ".cfg");
         QFile out(file);
         const QByteArray text = "Model Name:" + kModel.toUtf8() + "\r\nFactory default:0\r\nCharge Box ID:"
-            + identity.toUtf8() + "\r\nServer URL:ws://127.0.0.1:" + QByteArray::number(port) + path.toUtf8()
-            + "\r\n";
+            + identity.toUtf8() + "\r\nServer URL:ws://127.0.0.1:" + QByteArray::number(port) + path.toUtf8() + "\r\n";
         return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() ? file : QString();
     };
     const QStringList files {unit("CB-A", "/ocpp"), unit("CB-B", "/csms"), unit("CB-C", "/ocpp")};
@@ -1154,9 +1154,10 @@ void TestProbeCommand::jobsWithinTheOpenFileLimit()
         files << path;
     }
     QProcess probe;
-    probe.start(QStringLiteral("sh"), QStringList {"-c", "ulimit -n 64 && exec \"$0\" \"$@\"",
-                                                   QStringLiteral(STELVOR_CONFIG), "probe", "--jobs", "300"}
-                                          + files);
+    probe.start(QStringLiteral("sh"),
+                QStringList {"-c", "ulimit -n 64 && exec \"$0\" \"$@\"", QStringLiteral(STELVOR_CONFIG), "probe",
+                             "--jobs", "300"}
+                    + files);
     QVERIFY(probe.waitForFinished(120000));
     const QString out = QString::fromUtf8(probe.readAllStandardOutput());
     const QString err = QString::fromUtf8(probe.readAllStandardError());
