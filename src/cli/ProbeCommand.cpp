@@ -305,7 +305,10 @@ private:
                 WarnOfTwin(unit, Units[at->second], false);
                 continue;
             }
-            std::vector<size_t>& others = atServer[unit.Target.Url];
+            // The same identity at the same endpoint, whoever it logs in as.
+            std::vector<size_t>& others
+                = atServer[unit.Target.ChargeBoxId + QLatin1Char('\n')
+                           + unit.Request.Url.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded)];
             if (!others.empty())
                 WarnOfTwin(unit, Units[others.back()], true);
             if (rounds.size() <= others.size())
@@ -599,8 +602,8 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
         "computer's trusted certificates for wss://), sends one BootNotification with the file's model name, "
         "waits for the answer and sends nothing else.\n"
         "For a fleet, each back office sees each unit boot once, as for one file: --jobs units at a time, each "
-        "with its own --timeout; units whose files name the same identity at the same server are booted once "
-        "and share the outcome (with a warning). On a terminal a progress bar shows, then one line per unit "
+        "with its own --timeout; units whose files name the same identity at the same server with the same "
+        "credentials are booted once and share the outcome (with a warning). On a terminal a progress bar shows, then one line per unit "
         "that was not accepted and a summary line with the count per outcome.\n"
         "A user name and password in the server URL (ws://user:password@host/...) are sent as a charger "
         "sends its credentials: as HTTP Basic authentication on the WebSocket upgrade (OCPP 1.6-J security "

@@ -838,6 +838,14 @@ void TestProbeCommand::fleetRefused_data()
     QTest::newRow("too many jobs") << QStringList {"probe", "--jobs", "100000", "a", "b"} << 2 << "--jobs";
     QTest::newRow("a folder batch did not write")
         << QStringList {"probe", "%1"} << 1 << "a folder, but not one that batch wrote";
+    QTest::newRow("results onto a folder")
+        << QStringList {"probe", "--out", "%1", "a", "b"} << 1 << "error: cannot write the results: it is a folder";
+    QTest::newRow("results onto a file that holds none")
+        << QStringList {"probe", "--out", BACK_OFFICE_SCRIPT, "a", "b"} << 1
+        << "the results there are updated, not replaced; --fresh starts a new table";
+    QTest::newRow("retry from a file that holds no results")
+        << QStringList {"probe", "--retry", BACK_OFFICE_SCRIPT, "a", "b"} << 1
+        << "error: the table has no Unit column; it is not one that 'probe --out' wrote";
 }
 
 void TestProbeCommand::fleetRefused()
@@ -892,7 +900,7 @@ void TestProbeCommand::oneChargerIsIdentityEndpointAndCredentials()
     };
     const QStringList files {
         unit("first.cfg", "CB-1", "ws://depot:first-secret@" + ocpp),
-        unit("second.cfg", "CB-1", "ws://depot:second-secret@" + ocpp),
+        unit("second.cfg", "CB-1", "ws://other:second-secret@" + ocpp),
         unit("plain.cfg", "CB-2", "ws://" + ocpp),
         unit("empty-query.cfg", "CB-2", "ws://" + ocpp + "?"),
         unit("fragment.cfg", "CB-2", "ws://" + ocpp + "#x"),
@@ -908,7 +916,7 @@ void TestProbeCommand::oneChargerIsIdentityEndpointAndCredentials()
             authorizations << connection.toObject().value("authorization").toString();
     }
     authorizations.sort();
-    QCOMPARE(authorizations, QStringList({Basic("depot:first-secret"), Basic("depot:second-secret")}));
+    QCOMPARE(authorizations, QStringList({Basic("depot:first-secret"), Basic("other:second-secret")}));
     QCOMPARE(ConnectionsByPath().value("/ocpp/CB-2"), 1);
     const QString err = run.err.simplified();
     QVERIFY2(err.contains(files.at(1) + ":3: warning: charge box \"CB-1\" at this server is also in " + files.at(0)

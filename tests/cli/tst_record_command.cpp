@@ -236,6 +236,8 @@ void TestRecordCommand::verdictsAsTheProbeWritesThem_data()
     QTest::newRow("a time of its own")
         << QByteArray("accepted") << QByteArray("yesterday") << 1
         << "results.csv:2: error: the time \"yesterday\" is not a date and time in ISO 8601";
+    QTest::newRow("a verdict for other bytes") << QByteArray("accepted") << QByteArray("2026-05-04T10:11:12Z") << 1
+                                               << "results.csv: warning: no verdict here matches any of the files";
     QTest::newRow("control characters shown") << QByteArray("accepted\x1b[31m") << QByteArray("2026-05-04T10:11:12Z")
                                               << 1 << "error: the outcome \"accepted\\x1b[31m\" is not one";
 }
@@ -255,8 +257,10 @@ void TestRecordCommand::verdictsAsTheProbeWritesThem()
     const QString results = dir.filePath(QStringLiteral("results.csv"));
     QFile table(results);
     QVERIFY(table.open(QIODevice::WriteOnly));
+    const QByteArray probed
+        = QTest::currentDataTag() == QLatin1String("a verdict for other bytes") ? "before" : kEthernet;
     table.write("Unit,Identity,Endpoint,Outcome,Time,SHA-256,Message\r\none.cfg,CB-2,wss://cs.example.com/ocpp/CB-2,"
-                + outcome + ',' + time + ',' + Digest(kEthernet).toLatin1() + ",Said the probe.\r\n");
+                + outcome + ',' + time + ',' + Digest(probed).toLatin1() + ",Said the probe.\r\n");
     table.close();
     const QString pdf = dir.filePath(QStringLiteral("record.pdf"));
     const ToolRun run = RunTool({"record", unit, "--out", pdf, "--probe-results", results}, dir.path());
@@ -264,6 +268,9 @@ void TestRecordCommand::verdictsAsTheProbeWritesThem()
     if (expected.contains(QLatin1String("error: "))) {
         QVERIFY2(run.err.contains(expected), qPrintable(run.err));
         QVERIFY(!QFile::exists(pdf));
+    } else if (expected.contains(QLatin1String("warning: "))) {
+        QVERIFY2(run.err.contains(expected), qPrintable(run.err));
+        QVERIFY(QFile::exists(pdf));
     } else {
         QVERIFY2(run.outLines().contains(expected), qPrintable(run.out));
     }
