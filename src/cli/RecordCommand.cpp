@@ -10,6 +10,7 @@
 #include "config/ConfigCheck.h"
 #include "config/ConfigExplainer.h"
 #include "record/CommissioningRecord.h"
+#include "text/ShownText.h"
 
 #include <QCryptographicHash>
 #include <QGuiApplication>
@@ -42,13 +43,21 @@ struct TRecordOptions {
 
 QString Path(const std::string& text) { return QString::fromLocal8Bit(text); }
 
+// Whether a row names the identity: the table shows control characters as
+// codes, so the identity is compared as shown too.
+bool SameIdentity(const TProbeResultRow& row, const TRecordUnit& unit)
+{
+    const QString identity = QString::fromUtf8(row.Identity);
+    return identity == unit.ChargeBoxId || identity == EscapeControls(unit.ChargeBoxId);
+}
+
 // The newest verdict for exactly these bytes and this identity, or none.
 const TProbeResultRow* VerdictFor(const TProbeResults& results, const TRecordUnit& unit)
 {
     const TProbeResultRow* newest = nullptr;
     for (const TProbeResultRow& row : results.Rows) {
-        if (row.Probed() && row.Digest == unit.Sha256.toStdString()
-            && QString::fromUtf8(row.Identity) == unit.ChargeBoxId && (newest == nullptr || row.Time >= newest->Time))
+        if (row.Probed() && row.Digest == unit.Sha256.toStdString() && SameIdentity(row, unit)
+            && (newest == nullptr || row.Time >= newest->Time))
             newest = &row;
     }
     return newest;
@@ -59,7 +68,7 @@ const TProbeResultRow* VerdictFor(const TProbeResults& results, const TRecordUni
 bool ProbedOtherwise(const TProbeResults& results, const TUnitFile& file, const TRecordUnit& unit)
 {
     return std::any_of(results.Rows.begin(), results.Rows.end(), [&](const TProbeResultRow& row) {
-        return row.Probed() && (row.Unit == file.Name || QString::fromUtf8(row.Identity) == unit.ChargeBoxId);
+        return row.Probed() && (row.Unit == file.Name || SameIdentity(row, unit));
     });
 }
 

@@ -1067,7 +1067,7 @@ void TestProbeCommand::formulaLikeCellsRoundTrip()
     QVERIFY(port > 0);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QStringList identities {"=2+5", "@SUM(9*9)", "=cmd|'/C calc'!A0"};
+    const QStringList identities {"=2+5", "@SUM(9*9)", "=cmd|'/C calc'!A0", "A\x1b[31mB"};
     QStringList names;
     for (int i = 0; i < identities.size(); ++i) {
         const QString name = i == 0 ? QStringLiteral("=2+3.cfg") : QStringLiteral("formula-%1.cfg").arg(i);
@@ -1080,15 +1080,17 @@ void TestProbeCommand::formulaLikeCellsRoundTrip()
     const ToolRun run = RunTool(QStringList {"probe", "--out", "results.csv"} + names, dir.path());
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
     const QStringList rows = ResultRows(dir.filePath("results.csv"));
-    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.size(), 5);
     QVERIFY2(rows.at(1).startsWith("'=2+3.cfg,'=2+5,"), qPrintable(rows.at(1)));
     QVERIFY2(rows.at(2).startsWith("formula-1.cfg,'@SUM(9*9),"), qPrintable(rows.at(2)));
     QVERIFY2(rows.at(3).startsWith("formula-2.cfg,'=cmd|'/C calc'!A0,"), qPrintable(rows.at(3)));
+    // A control character is shown as its code, never written raw.
+    QVERIFY2(rows.at(4).startsWith("formula-3.cfg,A\\x1b[31mB,"), qPrintable(rows.at(4)));
     // The record matches each verdict to its unit again.
     const ToolRun record
         = RunTool(QStringList {"record", "--out", "record.pdf", "--probe-results", "results.csv"} + names, dir.path());
     QVERIFY2(record.exitCode == 0, qPrintable(record.out + record.err));
-    QVERIFY2(record.outLines().contains("3 units: 3 accepted."), qPrintable(record.out));
+    QVERIFY2(record.outLines().contains("4 units: 4 accepted."), qPrintable(record.out));
 }
 
 // A unit's own folder is taken as its file; the results of a batch folder
