@@ -78,7 +78,8 @@ def write_units(folder, units, port):
 
 
 def outcomes(results_csv):
-    with open(results_csv, newline="", encoding="utf-8") as f:
+    # The table starts with a byte order mark, for spreadsheets.
+    with open(results_csv, newline="", encoding="utf-8-sig") as f:
         return {row["Unit"]: row["Outcome"] for row in csv.DictReader(f)}
 
 
@@ -90,13 +91,13 @@ def measure_fleet(tool, back_office, work, units, jobs, delay_ms, runs):
         results = os.path.join(work, "results.csv")
         walls, peaks = [], []
         for _ in range(runs):
-            wall, peak, _ = run([tool, "probe", "--jobs", str(jobs), "--out", results] + files)
+            wall, peak, _ = run([tool, "probe", "--jobs", str(jobs), "--fresh", "--out", results] + files)
             walls.append(wall)
             peaks.append(peak)
         fleet = outcomes(results)
         # One place only: the memory of the probes themselves, not of the
         # places.
-        _, single_peak, _ = run([tool, "probe", "--jobs", "1", "--out", results] + files[:max(jobs, 20)])
+        _, single_peak, _ = run([tool, "probe", "--jobs", "1", "--fresh", "--out", results] + files[:max(jobs, 20)])
         # Each of a sample of units probed alone has the fleet's outcome.
         sample = files[:: max(1, units // 25)]
         same = 0

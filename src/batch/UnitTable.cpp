@@ -130,10 +130,12 @@ std::string TableText(std::string_view bytes, TTableFormat& format)
     return text;
 }
 
-std::optional<TTableSyntaxError> ReadTableRecords(std::string_view bytes, const TRecordHandler& handler)
+std::optional<TTableSyntaxError> ReadTableRecords(std::string_view bytes, const TRecordHandler& handler, char delimiter)
 {
     TTableFormat format;
     const std::string text = TableText(bytes, format);
+    if (delimiter != 0)
+        format.Delimiter = delimiter;
     bytes = text;
 
     TParser parser;

@@ -50,8 +50,10 @@ struct TTableFormat {
 std::string TableText(std::string_view bytes, TTableFormat& format);
 
 // Reads every record; the result is the first syntax error, after which
-// nothing more is read.
-std::optional<TTableSyntaxError> ReadTableRecords(std::string_view bytes, const TRecordHandler& handler);
+// nothing more is read. A table of this program's own whose header names no
+// setting gives its `delimiter`; 0 finds it from the header.
+std::optional<TTableSyntaxError> ReadTableRecords(std::string_view bytes, const TRecordHandler& handler,
+                                                  char delimiter = 0);
 
 // A text as one CSV field: quoted, with its quotes doubled, when it holds
 // the separator, a quote or a line break; as it is otherwise.

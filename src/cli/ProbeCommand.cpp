@@ -1,22 +1,24 @@
 // stelvor-config probe: connects to the back office a file names, as the
-// charger will, boots once and tells what came of it.
+// charger will, boots once and tells what came of it; for a fleet, every
+// unit, and the results kept in a table that later rounds bring up to date.
 
+#include "batch/BatchUnits.h"
 #include "batch/UnitTable.h"
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
+#include "cli/ProbeResults.h"
+#include "cli/ProbeUnit.h"
 #include "cli/Progress.h"
 #include "cli/UnitFiles.h"
 #include "config/ConfigCheck.h"
 #include "config/ConfigFields.h"
-#include "probe/BackOfficeProbe.h"
-#include "probe/ProbeEndpoint.h"
 #include "probe/ProbeFleet.h"
+#include "text/NativeFiles.h"
 #include "text/ShownText.h"
-#include "text/TextFile.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QFile>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSslCertificate>
@@ -26,6 +28,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,10 @@ namespace {
 // gives a process about a thousand.
 constexpr int kMaxJobs = 300;
 
+// The exit status of a run stopped by Ctrl+C, as shells report a process
+// ended by SIGINT.
+constexpr int kExitInterrupted = 130;
+
 struct TProbeOptions {
     std::vector<std::string> Files;
     double TimeoutSeconds = 10;
@@ -42,123 +49,73 @@ struct TProbeOptions {
     std::string CaFile;
     int Jobs = 16;
     std::string Out;
+    std::string Retry;
+    bool Fresh = false;
 };
 
-// A range check lets "nan" through: no comparison with it is true.
-CLI::Validator FiniteNumber()
+// A number as people write it: 0.1, 3600.
+std::string Number(double value) { return QString::number(value, 'g', 15).toStdString(); }
+
+// A finite number within the range (a range check alone lets "nan" through:
+// no comparison with it is true).
+CLI::Validator NumberBetween(double low, double high)
 {
     return CLI::Validator(
-        [](std::string& text) {
+        [low, high](std::string& text) {
             double value = 0;
             if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value))
                 return std::string("Value ") + text + " is not a finite number";
+            if (value < low || value > high)
+                return std::string("Value ") + text + " is not from " + Number(low) + " to " + Number(high);
             return std::string();
         },
-        "FINITE");
+        "NUMBER from " + Number(low) + " to " + Number(high));
 }
 
 std::string Local(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
 QString Path(const std::string& text) { return QString::fromLocal8Bit(text); }
 
-// The settings the probe needs, each reported when missing; false when one
-// is.
-bool HasProbeSettings(const TConfigReading& reading, const std::string& file, std::ostream& err)
+// "0.4 s", "12 s", "3 min 5 s".
+std::string Took(qint64 milliseconds)
 {
-    const TConfigValues& values = reading.Values;
-    if (values.BackOffice.Ticked && values.BackOffice.Index == kBackOfficeOcpp15) {
-        PrintProblem(err, file,
-                     {TConfigProblem::Error, reading.LineOf[lblBackOffice], lblBackOffice, -1,
-                      "\"Back Office:0\" is OCPP 1.5-S; the probe speaks OCPP 1.6-J only"});
-        return false;
-    }
-    bool complete = true;
-    for (const int label : {lblServerUrl, lblChargeBoxId}) {
-        if (reading.LineOf[size_t(label)] == 0) {
-            PrintProblem(err, file,
-                         {TConfigProblem::Error, 0, label, -1,
-                          "the file has no " + QuotedLabel(label) + " line, which the probe needs"});
-            complete = false;
-        }
-    }
-    return complete;
+    if (milliseconds < 10000)
+        return QString::number(double(milliseconds) / 1000.0, 'f', 1).toStdString() + " s";
+    const qint64 seconds = (milliseconds + 500) / 1000;
+    if (seconds < 60)
+        return std::to_string(seconds) + " s";
+    return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
 }
 
-// One file to probe: what it names, and what came of it.
-struct TProbeUnit {
-    std::string Name; // as the user knows it: the file, or the batch folder
-    std::string File;
-    QByteArray Digest; // SHA-256 of the bytes read, hex
-    bool Ready = false; // the file can be probed
-    QString Why; // why it cannot, in a few words
-    int IdentityLine = 0;
-    TProbeRequest Request;
-    TProbeTarget Target;
-    QStringList Warnings;
-    TProbeResult Result;
-    QDateTime Time;
-    // The unit whose boot this one shares (the same endpoint), or -1.
-    long SameAs = -1;
-};
+const QString kStopped = QStringLiteral("stopped before it was probed");
 
-// Reads and checks the unit's file, printing its problems as check does;
-// fills in the request when it can be probed.
-void PrepareUnit(TProbeUnit& unit, const TProbeRequest& common, std::ostream& err)
+QString OutcomeName(const TProbeUnit& unit)
 {
-    std::string why;
-    const std::optional<std::string> bytes = ReadWholeFile(unit.File, why);
-    if (!bytes) {
-        PrintFileError(err, unit.File, "cannot read the file: " + why);
-        unit.Why = QStringLiteral("the file cannot be read");
-        return;
-    }
-    unit.Digest = QCryptographicHash::hash(QByteArray::fromStdString(*bytes), QCryptographicHash::Sha256).toHex();
-    // A file with errors is refused as check refuses it.
-    const TConfigReading reading = CheckConfiguration(*bytes);
-    unit.Why = QStringLiteral("the file has errors");
-    if (reading.HasErrors()) {
-        PrintProblems(err, unit.File, reading.Problems);
-        return;
-    }
-    if (!HasProbeSettings(reading, unit.File, err))
-        return;
+    return unit.Probed() ? ProbeOutcomeName(unit.Result.Outcome) : QString::fromLatin1(kNotProbed);
+}
 
-    const TConfigValues& values = reading.Values;
-    const int urlLine = reading.LineOf[lblServerUrl];
-    const TProbeEndpoint endpoint = ProbeEndpoint(values.ServerUrl.Text, values.ChargeBoxId.Text);
-    if (!endpoint.Problem.isEmpty()) {
-        PrintProblem(err, unit.File, {TConfigProblem::Error, urlLine, lblServerUrl, -1, ToAnsi(endpoint.Problem)});
-        return;
-    }
-    if (endpoint.EndsWithIdentity) {
-        const QString warning = QStringLiteral("the server URL already ends with the charge box identity \"")
-            + values.ChargeBoxId.Text + QStringLiteral("\"; the charger appends it again: ")
-            + MaskUrlPassword(endpoint.Url.toString(QUrl::FullyEncoded));
-        PrintProblem(err, unit.File, {TConfigProblem::Warning, urlLine, lblServerUrl, lblChargeBoxId, ToAnsi(warning)});
-        unit.Warnings << warning;
-    }
+QString OutcomeWordsOf(const TProbeUnit& unit)
+{
+    return unit.Probed() ? ProbeOutcomeWords(unit.Result.Outcome) : QStringLiteral("not probed");
+}
 
-    unit.Request = common;
-    unit.Request.Url = endpoint.Url;
-    unit.Request.Model = values.ModelName;
-    // A password in the URL is sent, never shown.
-    unit.Target
-        = {MaskUrlPassword(endpoint.Url.toString(QUrl::FullyEncoded)), endpoint.Url.host(),
-           endpoint.Url.port(endpoint.Url.scheme() == QLatin1String("wss") ? 443 : 80), values.ChargeBoxId.Text};
-    unit.IdentityLine = reading.LineOf[lblChargeBoxId];
-    unit.Ready = true;
-    unit.Why.clear();
+// The outcome and what to look at, on one line.
+QString Statement(const TProbeUnit& unit)
+{
+    if (unit.Probed())
+        return ProbeResultStatement(unit.Result, unit.Target);
+    return QStringLiteral("not probed: ") + (unit.Why.isEmpty() ? kStopped : unit.Why) + QLatin1Char('.');
 }
 
 QJsonObject UnitJson(const TProbeUnit& unit)
 {
     QJsonObject json;
-    if (unit.Ready) {
+    if (unit.Probed()) {
         json = ProbeResultJson(unit.Result, unit.Target);
     } else {
-        json.insert(QStringLiteral("outcome"), QStringLiteral("not-probed"));
+        json.insert(QStringLiteral("outcome"), QString::fromLatin1(kNotProbed));
         json.insert(QStringLiteral("online"), false);
-        json.insert(QStringLiteral("message"), unit.Why);
+        json.insert(QStringLiteral("message"), unit.Why.isEmpty() ? kStopped : unit.Why);
     }
     json.insert(QStringLiteral("file"), Path(unit.File));
     json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(unit.Warnings));
@@ -167,40 +124,36 @@ QJsonObject UnitJson(const TProbeUnit& unit)
     return json;
 }
 
-// The outcome and what to look at on one line, without the figures
-// (interval, clock) that only an accepted unit needs.
-QString Statement(const TProbeResult& result, const TProbeTarget& target)
+TProbeResultRow ResultRow(const TProbeUnit& unit)
 {
-    QStringList lines = ProbeResultText(result, target).split(QLatin1Char('\n'));
-    lines.removeIf([](const QString& line) {
-        return line.startsWith(QLatin1String("Retry interval:")) || line.startsWith(QLatin1String("Server clock:"));
-    });
-    return lines.join(QLatin1Char(' '));
+    TProbeResultRow row;
+    row.Unit = unit.Name;
+    row.Identity = unit.Target.ChargeBoxId.toStdString();
+    row.Endpoint = unit.Target.Url.toStdString();
+    row.Outcome = OutcomeName(unit).toStdString();
+    if (unit.Probed())
+        row.Time = unit.Time;
+    row.Digest = unit.Digest.toStdString();
+    row.Message = Statement(unit).toStdString();
+    return row;
 }
 
-QString OutcomeName(const TProbeUnit& unit)
+// The separator of the table a batch folder's units come from, so that the
+// results open in the same spreadsheet as its report; a comma otherwise.
+char SeparatorOfFleet(const std::vector<TUnitFile>& files)
 {
-    return unit.Ready ? ProbeOutcomeName(unit.Result.Outcome) : QStringLiteral("not-probed");
-}
-
-bool WriteResultsTable(const std::string& path, const std::vector<TProbeUnit>& units, std::ostream& err)
-{
-    TTextFileWriter file(Path(path));
-    bool written = file.Open() && file.Write(std::string(kProbeResultsHeader) + '\n');
-    for (const TProbeUnit& unit : units) {
-        if (!written)
-            break;
-        written
-            = file.Write(CsvCell(unit.Name) + ',' + CsvCell(unit.Target.ChargeBoxId.toUtf8().toStdString()) + ','
-                         + CsvCell(unit.Target.Url.toUtf8().toStdString()) + ',' + OutcomeName(unit).toStdString() + ','
-                         + (unit.Time.isValid() ? unit.Time.toString(Qt::ISODate).toStdString() : std::string()) + ','
-                         + unit.Digest.toStdString() + '\n');
+    for (const TUnitFile& file : files) {
+        if (!file.FromFolder)
+            continue;
+        std::string why;
+        const std::optional<std::string> report
+            = ReadWholeFile(Local(QDir(Path(file.Fleet)).filePath(kBatchReportName)), why);
+        TTableFormat format;
+        if (report)
+            TableText(*report, format);
+        return format.Delimiter;
     }
-    if (!written || !file.Commit()) {
-        PrintFileError(err, path, "cannot write the results");
-        return false;
-    }
-    return true;
+    return ',';
 }
 
 class TProbeRun {
@@ -213,6 +166,7 @@ public:
 
     int Run()
     {
+        Started.start();
         // stelvor-config's main has no application object; the network needs
         // one, for its event loop and for loading its TLS backend.
         std::unique_ptr<QCoreApplication> application;
@@ -244,31 +198,228 @@ public:
         std::vector<TUnitFile> files;
         if (!ListUnitFiles(O.Files, files, Context.Err))
             return kExitErrors;
-        std::vector<TProbeUnit> units(files.size());
+        if (!ReadEarlierResults(files))
+            return kExitErrors;
+        Units.resize(files.size());
         for (size_t i = 0; i < files.size(); ++i) {
-            units[i].Name = files[i].Name;
-            units[i].File = files[i].File;
+            Units[i].Name = files[i].Name;
+            Units[i].File = files[i].File;
+            Units[i].Why = QString::fromLocal8Bit(files[i].Refused);
         }
-        const bool fleet = files.size() != 1 || files[0].FromFolder;
-        return fleet ? RunFleet(units, common) : RunOne(units[0], common);
+        Fleet = files.size() != 1 || files[0].FromFolder;
+
+        // Ctrl+C from here on ends the run in order: what is known is kept.
+        Native::CatchInterrupts();
+        Probe(common);
+        const bool written = O.Out.empty() || WriteResults();
+        const int status = Fleet ? ReportFleet() : ReportOne();
+        if (Native::Interrupted())
+            return kExitInterrupted;
+        return written ? status : kExitErrors;
     }
 
 private:
-    int RunOne(TProbeUnit& unit, const TProbeRequest& common)
+    // The results of earlier rounds: those --retry names, and those already
+    // in --out, which this round brings up to date.
+    bool ReadEarlierResults(const std::vector<TUnitFile>& files)
     {
-        PrepareUnit(unit, common, Context.Err);
+        if (!O.Retry.empty()) {
+            Earlier.emplace();
+            if (!ReadProbeResults(O.Retry, *Earlier, Context.Err))
+                return false;
+        }
+        Table.Separator = SeparatorOfFleet(files);
+        if (O.Out.empty())
+            return true;
+        switch (Native::EntryAt(Path(O.Out))) {
+        case Native::TEntry::Missing:
+            return true;
+        case Native::TEntry::Link:
+            PrintFileError(Context.Err, O.Out,
+                           "cannot write the results: it is a link, and the results are never written through one");
+            return false;
+        case Native::TEntry::Folder:
+            PrintFileError(Context.Err, O.Out, "cannot write the results: it is a folder");
+            return false;
+        case Native::TEntry::Other:
+            PrintFileError(Context.Err, O.Out,
+                           "cannot write the results: it is not a regular file (a pipe or a device)");
+            return false;
+        case Native::TEntry::File:
+            break;
+        }
+        if (O.Fresh)
+            return true;
+        if (Earlier && O.Retry == O.Out) {
+            Table = *Earlier;
+            return true;
+        }
+        if (!ReadProbeResults(O.Out, Table, Context.Err)) {
+            Context.Err << O.Out
+                        << ": error: the results there are updated, not replaced; --fresh starts a new table\n";
+            return false;
+        }
+        return true;
+    }
+
+    // Whether --retry leaves the unit out: accepted when last probed, and
+    // its file the same since.
+    bool AcceptedBefore(const TProbeUnit& unit) const
+    {
+        if (!Earlier || unit.Digest.isEmpty())
+            return false;
+        const TProbeResultRow* last = nullptr;
+        for (const TProbeResultRow& row : Earlier->Rows) {
+            if (row.Unit == unit.Name && (last == nullptr || row.Time >= last->Time))
+                last = &row;
+        }
+        return last != nullptr && last->Accepted() && last->Digest == unit.Digest.toStdString();
+    }
+
+    void Probe(const TProbeRequest& common)
+    {
+        // Each charger boots once: a second file with the same identity,
+        // endpoint and credentials would be two chargers pushing each other
+        // off the back office, so it shares the first one's boot. Files that
+        // differ in their credentials only are booted each with its own,
+        // one after the other (in rounds), never at once.
+        std::map<QString, size_t> firstAt;
+        std::map<QString, std::vector<size_t>> atServer;
+        std::vector<std::vector<size_t>> rounds;
+        Skipped.assign(Units.size(), false);
+        long toProbe = 0;
+        for (size_t i = 0; i < Units.size(); ++i) {
+            TProbeUnit& unit = Units[i];
+            if (!unit.Why.isEmpty())
+                continue;
+            PrepareUnit(unit, common, Context.Err);
+            if (!unit.Ready)
+                continue;
+            if (AcceptedBefore(unit)) {
+                Skipped[i] = true;
+                continue;
+            }
+            const auto [at, added] = firstAt.emplace(BootKey(unit), i);
+            if (!added) {
+                unit.SameAs = long(at->second);
+                WarnOfTwin(unit, Units[at->second], false);
+                continue;
+            }
+            // The same identity at the same endpoint, whoever it logs in as.
+            std::vector<size_t>& others
+                = atServer[unit.Target.ChargeBoxId + QLatin1Char('\n')
+                           + unit.Request.Url.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded)];
+            if (!others.empty())
+                WarnOfTwin(unit, Units[others.back()], true);
+            if (rounds.size() <= others.size())
+                rounds.emplace_back();
+            rounds[others.size()].push_back(i);
+            others.push_back(i);
+            ++toProbe;
+        }
+
+        const int jobs = JobsWithinFileLimit();
+        TProgress progress(Context.Err, Fleet && &Context.Err == &std::cerr && StandardErrorIsTerminal());
+        long before = 0;
+        progress.ShowCounts("Probing", 0, toProbe);
+        for (const std::vector<size_t>& round : rounds) {
+            if (Native::Interrupted())
+                break;
+            std::vector<TProbeRequest> requests;
+            for (const size_t i : round)
+                requests.push_back(Units[i].Request);
+            std::vector<QDateTime> times;
+            long done = before;
+            const std::vector<TProbeResult> results = RunProbeFleet(
+                std::move(requests), jobs,
+                [&progress, &done, before, toProbe](int count, int) {
+                    done = before + count;
+                    progress.ShowCounts("Probing", done, toProbe);
+                },
+                &times,
+                [&progress, &done, toProbe] {
+                    // The time since the start keeps counting while nothing ends.
+                    progress.ShowCounts("Probing", done, toProbe);
+                    return Native::Interrupted();
+                });
+            for (size_t k = 0; k < round.size(); ++k) {
+                Units[round[k]].Result = results[k];
+                Units[round[k]].Time = times[k];
+            }
+            before += long(round.size());
+        }
+        progress.Clear();
+        for (TProbeUnit& unit : Units) {
+            if (unit.SameAs >= 0) {
+                unit.Result = Units[size_t(unit.SameAs)].Result;
+                unit.Time = Units[size_t(unit.SameAs)].Time;
+            } else if (unit.Probed()) {
+                WarnOfClock(unit);
+            }
+        }
+    }
+
+    void WarnOfTwin(const TProbeUnit& unit, const TProbeUnit& first, bool otherCredentials)
+    {
+        const QString how = otherCredentials
+            ? QStringLiteral(" with other credentials; two chargers with one identity push each other off the back "
+                             "office (each is booted with its own credentials, one after the other)")
+            : QStringLiteral("; two chargers with one identity push each other off the back office (it is booted "
+                             "once for both)");
+        PrintProblem(Context.Err, unit.File,
+                     {TConfigProblem::Warning, unit.IdentityLine, lblChargeBoxId, -1,
+                      ToAnsi(QStringLiteral("charge box \"") + unit.Target.ChargeBoxId
+                             + QStringLiteral("\" at this server is also in ") + Path(first.File) + how)});
+    }
+
+    // Each probe holds a connection, and one more while it closes: the
+    // process's bound on open files keeps --jobs within what it can open.
+    int JobsWithinFileLimit()
+    {
+        constexpr long kKeptOpen = 32; // the program's own files, standard streams, the TLS library
+        const long limit = Native::OpenFileLimit();
+        const int most = int(std::clamp<long>((limit - kKeptOpen) / 2, 1, kMaxJobs));
+        if (O.Jobs <= most)
+            return O.Jobs;
+        Context.Err << "stelvor-config: note: probing " << most << " units at once rather than " << O.Jobs
+                    << ": this process may hold " << limit << " files open at once (ulimit -n)\n";
+        return most;
+    }
+
+    bool WriteResults()
+    {
+        std::vector<TProbeResultRow> rows;
+        for (size_t i = 0; i < Units.size(); ++i) {
+            if (!Skipped[i]) {
+                rows.push_back(ResultRow(Units[i]));
+            } else if (O.Retry != O.Out) {
+                // Its earlier verdict goes along into the new table.
+                for (const TProbeResultRow& row : Earlier->Rows) {
+                    if (row.Unit == Units[i].Name)
+                        rows.push_back(row);
+                }
+            }
+        }
+        UpdateProbeResults(Table, rows);
+        return WriteProbeResults(O.Out, Table, Context.Err);
+    }
+
+    int ReportOne()
+    {
+        TProbeUnit& unit = Units[0];
         if (!unit.Ready)
             return kExitErrors;
-        unit.Result = RunBackOfficeProbe(unit.Request);
-        unit.Time = QDateTime::currentDateTimeUtc();
-        WarnOfClock(unit);
+        if (!unit.Probed()) {
+            Context.Err << "stelvor-config: stopped before the back office answered; " << unit.Name
+                        << " was not probed\n";
+            return kExitErrors;
+        }
         const QString trust = TrustNote(unit);
         if (O.Json) {
-            QJsonObject json = ProbeResultJson(unit.Result, unit.Target);
+            // The object a fleet has for each unit.
+            QJsonObject json = UnitJson(unit);
             if (!trust.isEmpty())
                 json.insert(QStringLiteral("trustNote"), trust);
-            json.insert(QStringLiteral("file"), Path(unit.File));
-            json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(unit.Warnings));
             Context.Out << EscapeJsonControls(QJsonDocument(json).toJson(QJsonDocument::Indented)).toStdString();
         } else {
             // The server's words (reason phrase, close reason, error text) are
@@ -278,102 +429,95 @@ private:
                                                     + (trust.isEmpty() ? QString() : trust + QLatin1Char('\n')),
                                                 true));
         }
-        if (!O.Out.empty() && !WriteResultsTable(O.Out, {unit}, Context.Err))
-            return kExitErrors;
         return ProbeSucceeded(unit.Result) ? kExitOk : kExitErrors;
     }
 
-    int RunFleet(std::vector<TProbeUnit>& units, const TProbeRequest& common)
+    int ReportFleet()
     {
-        // Each endpoint boots once: a second file with the same identity at
-        // the same server would be two chargers pushing each other off the
-        // back office, and two boots at once would make the probe's answer a
-        // matter of timing.
-        std::map<QString, size_t> firstAt;
-        std::vector<TProbeRequest> requests;
-        std::vector<size_t> probed;
-        for (size_t i = 0; i < units.size(); ++i) {
-            TProbeUnit& unit = units[i];
-            PrepareUnit(unit, common, Context.Err);
-            if (!unit.Ready)
-                continue;
-            const auto [at, added] = firstAt.emplace(unit.Target.Url, i);
-            if (!added) {
-                unit.SameAs = long(at->second);
-                PrintProblem(Context.Err, unit.File,
-                             {TConfigProblem::Warning, unit.IdentityLine, lblChargeBoxId, -1,
-                              ToAnsi(QStringLiteral("charge box \"") + unit.Target.ChargeBoxId
-                                     + QStringLiteral("\" at this server is also in ") + Path(units[at->second].File)
-                                     + QStringLiteral("; two chargers with one identity push each other off the "
-                                                      "back office (it is booted once for both)"))});
-                continue;
-            }
-            requests.push_back(unit.Request);
-            probed.push_back(i);
-        }
-
-        TProgress progress(Context.Err, &Context.Err == &std::cerr && StandardErrorIsTerminal());
-        std::vector<QDateTime> times;
-        const std::vector<TProbeResult> results = RunProbeFleet(
-            std::move(requests), O.Jobs, [&progress](int done, int total) { progress.Show("Probing", done, total); },
-            &times);
-        progress.Clear();
-        for (size_t k = 0; k < probed.size(); ++k) {
-            units[probed[k]].Result = results[k];
-            units[probed[k]].Time = times[k];
-        }
-        for (TProbeUnit& unit : units) {
-            if (unit.SameAs >= 0) {
-                unit.Result = units[size_t(unit.SameAs)].Result;
-                unit.Time = units[size_t(unit.SameAs)].Time;
-            } else if (unit.Ready) {
-                WarnOfClock(unit);
-            }
-        }
-
         bool allAccepted = true;
-        std::map<QString, long> counts;
-        std::vector<QString> order;
         if (O.Json) {
             QJsonArray array;
-            for (const TProbeUnit& unit : units)
-                array.append(UnitJson(unit));
+            for (size_t i = 0; i < Units.size(); ++i) {
+                if (Skipped[i]) {
+                    // Left out by --retry: accepted before, unchanged since.
+                    QJsonObject json {{QStringLiteral("outcome"), QStringLiteral("accepted")},
+                                      {QStringLiteral("online"), true},
+                                      {QStringLiteral("probedBefore"), true},
+                                      {QStringLiteral("file"), Path(Units[i].File)},
+                                      {QStringLiteral("sha256"), QString::fromLatin1(Units[i].Digest)}};
+                    array.append(json);
+                } else {
+                    array.append(UnitJson(Units[i]));
+                }
+            }
             Context.Out << EscapeJsonControls(QJsonDocument(array).toJson(QJsonDocument::Indented)).toStdString();
         }
-        for (const TProbeUnit& unit : units) {
-            const QString name = OutcomeName(unit);
-            if (counts[name]++ == 0)
-                order.push_back(name);
-            if (unit.Ready && ProbeSucceeded(unit.Result))
+
+        // One line per unit not accepted; units that share a statement word
+        // for word (a back office refusing every connection) share one line.
+        std::vector<QString> statements;
+        std::map<QString, std::vector<size_t>> unitsOf;
+        std::map<QString, long> counts;
+        std::vector<QString> order;
+        long skipped = 0;
+        long stopped = 0;
+        for (size_t i = 0; i < Units.size(); ++i) {
+            const TProbeUnit& unit = Units[i];
+            if (Skipped[i]) {
+                ++skipped;
+                continue;
+            }
+            const QString words = OutcomeWordsOf(unit);
+            if (counts[words]++ == 0)
+                order.push_back(words);
+            if (unit.Probed() && ProbeSucceeded(unit.Result))
                 continue;
             allAccepted = false;
-            if (O.Json)
-                continue;
-            QString line = Path(unit.Name) + QStringLiteral(": ");
-            if (unit.Ready)
-                line += QLatin1Char('"') + unit.Target.ChargeBoxId + QStringLiteral("\": ")
-                    + Statement(unit.Result, unit.Target);
-            else
-                line += QStringLiteral("not probed: ") + unit.Why + QLatin1Char('.');
-            Context.Out << Local(EscapeControls(line)) << '\n';
+            if (unit.Ready && !unit.Probed())
+                ++stopped;
+            const QString statement = Statement(unit);
+            std::vector<size_t>& same = unitsOf[statement];
+            if (same.empty())
+                statements.push_back(statement);
+            same.push_back(i);
         }
         if (!O.Json) {
+            for (const QString& statement : statements) {
+                const std::vector<size_t>& same = unitsOf[statement];
+                QString line;
+                if (same.size() == 1) {
+                    const TProbeUnit& unit = Units[same[0]];
+                    line = Path(unit.Name) + QStringLiteral(": ");
+                    if (unit.Probed())
+                        line += QLatin1Char('"') + unit.Target.ChargeBoxId + QStringLiteral("\": ");
+                    line += statement;
+                } else {
+                    QStringList names;
+                    for (const size_t i : same)
+                        names << Path(Units[i].Name);
+                    line = QString::fromStdString(CountOf(long(same.size()), "unit")) + QStringLiteral(": ") + statement
+                        + QStringLiteral(" The units: ") + names.join(QStringLiteral(", "));
+                }
+                Context.Out << Local(EscapeControls(line)) << '\n';
+            }
             // Accepted first, then the others as they came.
             std::stable_partition(order.begin(), order.end(),
-                                  [](const QString& name) { return name == QLatin1String("accepted"); });
+                                  [](const QString& words) { return words == QLatin1String("accepted"); });
             QStringList parts;
-            for (const QString& name : order)
-                parts << QString::number(counts[name]) + QLatin1Char(' ') + OutcomeWords(name);
-            Context.Out << CountOf(long(units.size()), "unit") << ": " << Local(parts.join(QStringLiteral(", ")))
-                        << ".\n";
-            const auto trusted = std::find_if(units.begin(), units.end(),
+            for (const QString& words : order)
+                parts << QString::number(counts[words]) + QLatin1Char(' ') + words;
+            if (skipped > 0)
+                parts << QString::number(skipped) + QStringLiteral(" accepted before and not changed since");
+            Context.Out << CountOf(long(Units.size()), "unit") << ": " << Local(parts.join(QStringLiteral(", ")))
+                        << "; took " << Took(Started.elapsed()) << ".\n";
+            const auto trusted = std::find_if(Units.begin(), Units.end(),
                                               [this](const TProbeUnit& unit) { return !TrustNote(unit).isEmpty(); });
-            if (trusted != units.end())
+            if (trusted != Units.end())
                 Context.Out << Local(TrustNote(*trusted)) << '\n';
         }
-        if (!O.Out.empty() && !WriteResultsTable(O.Out, units, Context.Err))
-            return kExitErrors;
-        return allAccepted && !units.empty() ? kExitOk : kExitErrors;
+        if (Native::Interrupted())
+            Context.Err << "stelvor-config: stopped: " << CountOf(stopped, "unit") << " not probed\n";
+        return allAccepted && !Units.empty() ? kExitOk : kExitErrors;
     }
 
     // What came of the boot that the back office did not say as such.
@@ -389,7 +533,7 @@ private:
     // the charger knows nothing of it.
     QString TrustNote(const TProbeUnit& unit) const
     {
-        if (!unit.Ready || !ProbeSucceeded(unit.Result) || O.CaFile.empty()
+        if (!unit.Probed() || !ProbeSucceeded(unit.Result) || O.CaFile.empty()
             || !unit.Target.Url.startsWith(QLatin1String("wss:")))
             return {};
         return QStringLiteral("The back office's certificate was trusted through --ca-file: the charger must trust "
@@ -398,6 +542,12 @@ private:
 
     const TProbeOptions& O;
     TToolContext& Context;
+    QElapsedTimer Started;
+    bool Fleet = false;
+    std::vector<TProbeUnit> Units;
+    std::vector<bool> Skipped; // left out by --retry
+    std::optional<TProbeResults> Earlier; // what --retry names
+    TProbeResults Table; // what --out holds, to be updated
 };
 
 } // namespace
@@ -409,18 +559,17 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
         "probe",
         "Connect to the back office a file names, as the charger will, and boot once: tells whether the "
         "charger would come online, and what to look at when not. Given several files, or a folder that batch "
-        "wrote, probes every unit, a few at a time.");
+        "wrote, probes every unit, a few at a time, and keeps the results for a later round and the record.");
     probe
         ->add_option(
             "FILE", options->Files,
-            R"(A configuration file with "Server URL:" and "Charge Box ID:", or a folder that batch wrote (its units in the order of its report.csv); several may be given)")
+            R"(A configuration file with "Server URL:" and "Charge Box ID:", a unit's folder holding one, or a folder that batch wrote (its units in the order of its report.csv); several may be given)")
         ->required();
     probe
         ->add_option("--timeout", options->TimeoutSeconds,
                      "Seconds the probe may take to reach its outcome, per unit, from 0.1 to 3600; 10 when not given")
         ->type_name("SECONDS")
-        ->check(FiniteNumber())
-        ->check(CLI::Range(0.1, 3600.0));
+        ->check(NumberBetween(0.1, 3600));
     probe->add_flag("--json", options->Json,
                     "Print the outcome as JSON, for other programs (nothing for a file it cannot probe); for several "
                     "units, an array of one object per unit");
@@ -437,25 +586,42 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
     probe
         ->add_option("--out", options->Out,
                      "Also write the results to this CSV file: per unit its folder or file, identity, endpoint, "
-                     "outcome, time (UTC) and the SHA-256 of the file probed")
+                     "outcome, time (UTC), the SHA-256 of the file probed and the probe's message. A results file "
+                     "already there is updated: the units probed now get their new rows, the others keep theirs")
         ->type_name("FILE");
+    probe->add_flag("--fresh", options->Fresh,
+                    "With --out: start the results file afresh rather than update the one there");
+    probe
+        ->add_option("--retry", options->Retry,
+                     "Probe only the units that these results (from --out) do not show accepted, or whose file has "
+                     "changed since it was probed; with --out naming the same file it is updated in place")
+        ->type_name("RESULTS.csv");
     probe->footer(
         "The back office sees this charge box boot once: the probe opens a WebSocket to the server URL with the "
         "charge box identity appended after one '/', offering the subprotocol ocpp1.6 (over TLS with this "
         "computer's trusted certificates for wss://), sends one BootNotification with the file's model name, "
         "waits for the answer and sends nothing else.\n"
         "For a fleet, each back office sees each unit boot once, as for one file: --jobs units at a time, each "
-        "with its own --timeout; units whose files name the same identity at the same server are booted once "
-        "and share the outcome (with a warning). On a terminal a progress bar shows, then one line per unit "
-        "that was not accepted and a summary line with the count per outcome.\n"
+        "with its own --timeout; units whose files name the same identity at the same server with the same "
+        "credentials are booted once and share the outcome (with a warning). On a terminal a progress bar shows, "
+        "then one line per unit that was not accepted (units failing word for word alike share one line) and a "
+        "summary line with the count per outcome and the time taken.\n"
         "A user name and password in the server URL (ws://user:password@host/...) are sent as a charger "
         "sends its credentials: as HTTP Basic authentication on the WebSocket upgrade (OCPP 1.6-J security "
         "profiles 1 and 2), so that the probe is refused or accepted as the charger would be. The password "
         "is never printed: every output shows it as ***.\n"
         "A file with errors is refused as check refuses it; so is OCPP 1.5-S (\"Back Office:0\"): the probe "
         "speaks OCPP 1.6-J only.\n"
+        "Units are one charger only when identity, endpoint (scheme, host, port, path and query as sent) and "
+        "credentials are all the same; files that differ in the credentials only are booted each with its "
+        "own, one after the other.\n"
+        "Ctrl+C stops the run in order: no more boots start, those under way get a second or two, the results "
+        "known so far are written to --out and the summary names the units not probed.\n"
+        "A site in rounds: stelvor-config probe --out results.csv depot/, mend what failed, then stelvor-config "
+        "probe --retry results.csv --out results.csv depot/, and stelvor-config record --probe-results "
+        "results.csv depot/.\n"
         "Example: stelvor-config probe --timeout 20 --ca-file depot-ca.pem TavikEVSEConfig\n"
         "Exit status: 0 the back office accepted the charge box (every unit, for a fleet), 1 any other outcome "
-        "or a file it cannot probe, 2 a wrong command line.");
+        "or a file it cannot probe, 2 a wrong command line, 130 stopped by Ctrl+C.");
     probe->callback([options, &context] { context.ExitCode = TProbeRun(*options, context).Run(); });
 }

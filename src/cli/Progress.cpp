@@ -29,10 +29,27 @@ void TProgress::Show(const std::string& work, long done, long total)
     if (now < kDelayMs || (LastDrawn != 0 && now - LastDrawn < kRedrawMs && done < total))
         return;
     LastDrawn = now;
+    Draw(work, done, total, {});
+}
+
+void TProgress::ShowCounts(const std::string& work, long done, long total)
+{
+    if (!Shown || total <= 0)
+        return;
+    const qint64 now = Started.elapsed();
+    if (Drawn && now - LastDrawn < kRedrawMs && done < total)
+        return;
+    LastDrawn = now;
+    Draw(work, done, total, ", " + std::to_string(total - done) + " waiting, " + std::to_string(now / 1000) + " s");
+}
+
+void TProgress::Draw(const std::string& work, long done, long total, const std::string& more)
+{
     Drawn = true;
     const long filled = done * kBarWidth / total;
-    Out << '\r' << work << " [" << std::string(size_t(filled), '#') << std::string(size_t(kBarWidth - filled), '.')
-        << "] " << done << '/' << total << std::flush;
+    // The line is erased first: a shorter line leaves nothing behind.
+    Out << "\r\033[K" << work << " [" << std::string(size_t(filled), '#')
+        << std::string(size_t(kBarWidth - filled), '.') << "] " << done << '/' << total << more << std::flush;
 }
 
 void TProgress::Clear()

@@ -19,6 +19,10 @@ public:
 
     // `done` of `total` steps of the named work are done.
     void Show(const std::string& work, long done, long total);
+    // The same at once, without the first half second's wait, with how many
+    // are still waiting and the time since the start: for work whose steps
+    // each may take long.
+    void ShowCounts(const std::string& work, long done, long total);
     // Clears the bar's line, if one was drawn.
     void Clear();
 
@@ -28,6 +32,7 @@ private:
     bool Drawn = false;
     QElapsedTimer Started;
     qint64 LastDrawn = 0;
+    void Draw(const std::string& work, long done, long total, const std::string& more);
 };
 
 // Whether the standard error stream is a terminal.

@@ -4,15 +4,20 @@
 #include "batch/UnitTable.h"
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
+#include "cli/ProbeResults.h"
 #include "cli/Progress.h"
 #include "cli/UnitFiles.h"
 #include "config/ConfigCheck.h"
 #include "config/ConfigExplainer.h"
 #include "record/CommissioningRecord.h"
+#include "text/ShownText.h"
 
 #include <QCryptographicHash>
 #include <QGuiApplication>
 
+#include <QStringList>
+
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -28,7 +33,8 @@ namespace {
 struct TRecordOptions {
     std::vector<std::string> Files;
     std::string Out;
-    std::string ProbeResults;
+    std::vector<std::string> ProbeResults;
+    bool AllowUnaccepted = false;
     std::string Site;
     std::string Technician;
     std::string Paper = "a4";
@@ -37,57 +43,33 @@ struct TRecordOptions {
 
 QString Path(const std::string& text) { return QString::fromLocal8Bit(text); }
 
-struct TProbeRow {
-    std::string Unit;
-    std::string Identity;
-    std::string Outcome;
-    std::string Time;
-};
-
-// The probe's results by the digest of the file probed; false, with the
-// problem printed, when the table is not the probe's.
-bool ReadProbeResults(const std::string& path, std::multimap<std::string, TProbeRow>& rows,
-                      std::map<std::string, std::string>& digestOfUnit, std::ostream& err)
+// Whether a row names the identity: the table shows control characters as
+// codes, so the identity is compared as shown too.
+bool SameIdentity(const TProbeResultRow& row, const TRecordUnit& unit)
 {
-    std::string why;
-    const std::optional<std::string> table = ReadWholeFile(path, why);
-    if (!table) {
-        PrintFileError(err, path, "cannot read the file: " + why);
-        return false;
+    const QString identity = QString::fromUtf8(row.Identity);
+    return identity == unit.ChargeBoxId || identity == EscapeControls(unit.ChargeBoxId);
+}
+
+// The newest verdict for exactly these bytes and this identity, or none.
+const TProbeResultRow* VerdictFor(const TProbeResults& results, const TRecordUnit& unit)
+{
+    const TProbeResultRow* newest = nullptr;
+    for (const TProbeResultRow& row : results.Rows) {
+        if (row.Probed() && row.Digest == unit.Sha256.toStdString() && SameIdentity(row, unit)
+            && (newest == nullptr || row.Time >= newest->Time))
+            newest = &row;
     }
-    std::vector<std::string> names;
-    std::map<std::string, size_t> column;
-    bool good = true;
-    const std::optional<TTableSyntaxError> syntax = ReadTableRecords(*table, [&](const TTableRecord& record) {
-        if (column.empty()) {
-            for (size_t i = 0; i < record.Cells.size(); ++i)
-                column.emplace(record.Cells[i], i);
-            for (const char* needed : {"Unit", "Identity", "Outcome", "Time", "SHA-256"}) {
-                if (column.count(needed) == 0) {
-                    err << path << ':' << record.Line << ": error: the table has no " << needed
-                        << " column; it is not one that 'probe --out' wrote\n";
-                    good = false;
-                }
-            }
-            return good;
-        }
-        const auto cell = [&](const char* name) {
-            const size_t at = column[name];
-            return at < record.Cells.size() ? record.Cells[at] : std::string();
-        };
-        rows.emplace(cell("SHA-256"), TProbeRow {cell("Unit"), cell("Identity"), cell("Outcome"), cell("Time")});
-        digestOfUnit[cell("Unit")] = cell("SHA-256");
-        return true;
+    return newest;
+}
+
+// Whether the results know the unit by its name or identity, under bytes it
+// no longer has.
+bool ProbedOtherwise(const TProbeResults& results, const TUnitFile& file, const TRecordUnit& unit)
+{
+    return std::any_of(results.Rows.begin(), results.Rows.end(), [&](const TProbeResultRow& row) {
+        return row.Probed() && (row.Unit == file.Name || SameIdentity(row, unit));
     });
-    if (syntax) {
-        err << path << ':' << syntax->Line << ':' << syntax->Column << ": error: " << syntax->Message << '\n';
-        return false;
-    }
-    if (good && column.empty()) {
-        PrintFileError(err, path, "the table is empty; it is not one that 'probe --out' wrote");
-        return false;
-    }
-    return good;
 }
 
 int RunRecord(const TRecordOptions& options, TToolContext& context)
@@ -96,18 +78,29 @@ int RunRecord(const TRecordOptions& options, TToolContext& context)
     if (!ListUnitFiles(options.Files, files, context.Err))
         return kExitErrors;
 
-    std::multimap<std::string, TProbeRow> probeRows;
-    std::map<std::string, std::string> digestOfUnit;
+    // Several results files are one: rounds of the same site, the newest
+    // verdict for the bytes counting.
+    TProbeResults results;
     const bool probed = !options.ProbeResults.empty();
-    if (probed && !ReadProbeResults(options.ProbeResults, probeRows, digestOfUnit, context.Err))
-        return kExitErrors;
-
+    for (const std::string& path : options.ProbeResults) {
+        TProbeResults one;
+        if (!ReadProbeResults(path, one, context.Err))
+            return kExitErrors;
+        results.Rows.insert(results.Rows.end(), one.Rows.begin(), one.Rows.end());
+    }
     // Every file is read and checked before anything is drawn: a record
     // vouches for files without errors only.
     std::vector<TRecordUnit> units;
     units.reserve(files.size());
     bool good = true;
+    long matched = 0;
+    bool allAccepted = true;
+    std::map<QString, long> counts;
     for (const TUnitFile& file : files) {
+        if (!file.Refused.empty()) {
+            good = false;
+            continue;
+        }
         std::string why;
         const std::optional<std::string> bytes = ReadWholeFile(file.File, why);
         if (!bytes) {
@@ -122,25 +115,31 @@ int RunRecord(const TRecordOptions& options, TToolContext& context)
             continue;
         }
         TRecordUnit unit;
-        unit.Folder = Path(file.Name);
+        // The folder within the fleet's folder, as the record's table shows it.
+        unit.Folder = Path(file.Folder.empty() ? file.Name : file.Folder);
         unit.ChargeBoxId = reading.Values.ChargeBoxId.Text;
         unit.Sha256 = QCryptographicHash::hash(QByteArray::fromStdString(*bytes), QCryptographicHash::Sha256).toHex();
         unit.Explanation = ExplainConfiguration(reading);
         if (probed) {
             // The verdict belongs to the bytes that were probed: a file
             // changed since gets none.
-            const auto [first, last] = probeRows.equal_range(unit.Sha256.toStdString());
-            for (auto row = first; row != last; ++row) {
-                if (QString::fromUtf8(row->second.Identity) == unit.ChargeBoxId) {
-                    unit.Probe.Outcome = OutcomeWords(QString::fromUtf8(row->second.Outcome));
-                    unit.Probe.Time = QString::fromUtf8(row->second.Time);
-                    break;
-                }
+            if (const TProbeResultRow* row = VerdictFor(results, unit)) {
+                unit.Probe.Name = QString::fromUtf8(row->Outcome);
+                unit.Probe.Outcome = VerdictWords(row->Outcome);
+                unit.Probe.Message = QString::fromUtf8(row->Message);
+                unit.Probe.When = row->Time;
+                unit.Probe.Time = row->Time.toString(Qt::ISODate);
+                ++matched;
+                ++counts[unit.Probe.Outcome];
+            } else if (ProbedOtherwise(results, file, unit)) {
+                unit.Probe.Note = QStringLiteral("no verdict: the file has changed since it was probed");
+                ++counts[QStringLiteral("changed since probed")];
+            } else {
+                unit.Probe.Note = QStringLiteral("not probed");
+                ++counts[QStringLiteral("not probed")];
             }
-            if (unit.Probe.Outcome.isEmpty())
-                unit.Probe.Note = digestOfUnit.count(file.Name) != 0
-                    ? QStringLiteral("no verdict: the file has changed since it was probed")
-                    : QStringLiteral("not probed");
+            if (unit.Probe.Name != QLatin1String("accepted"))
+                allAccepted = false;
         }
         units.push_back(std::move(unit));
     }
@@ -189,7 +188,27 @@ int RunRecord(const TRecordOptions& options, TToolContext& context)
     }
     if (!options.Quiet)
         context.Out << "Wrote the record of " << CountOf(long(units.size()), "unit") << " to " << options.Out << '\n';
-    return kExitOk;
+    if (!probed)
+        return kExitOk;
+    if (matched == 0 && !units.empty()) {
+        for (const std::string& path : options.ProbeResults)
+            context.Err << path
+                        << ": warning: no verdict here matches any of the files (a verdict holds for the very bytes "
+                           "probed and their identity)\n";
+    }
+    if (!options.Quiet) {
+        // Accepted first, then the others by name.
+        QStringList parts;
+        if (const auto accepted = counts.find(QStringLiteral("accepted")); accepted != counts.end())
+            parts << QString::number(accepted->second) + QStringLiteral(" accepted");
+        for (const auto& [words, count] : counts) {
+            if (words != QLatin1String("accepted"))
+                parts << QString::number(count) + QLatin1Char(' ') + words;
+        }
+        context.Out << CountOf(long(units.size()), "unit") << ": " << parts.join(QStringLiteral(", ")).toStdString()
+                    << ".\n";
+    }
+    return allAccepted || options.AllowUnaccepted ? kExitOk : kExitErrors;
 }
 
 } // namespace
@@ -204,8 +223,13 @@ void AddRecordCommand(CLI::App& app, TToolContext& context)
     record->add_option("--out", options->Out, "The PDF to write")->required()->type_name("RECORD.pdf");
     record
         ->add_option("--probe-results", options->ProbeResults,
-                     "The results 'probe --out' wrote: each unit's outcome and time, for the very bytes probed")
-        ->type_name("RESULTS.csv");
+                     "The results 'probe --out' wrote: each unit's outcome and time, for the very bytes probed; "
+                     "given again for more tables (rounds of one site), the newest verdict for each file counting")
+        ->type_name("RESULTS.csv")
+        // One table per --probe-results: the unit files follow it.
+        ->allow_extra_args(false);
+    record->add_flag("--allow-unaccepted", options->AllowUnaccepted,
+                     "With --probe-results: exit 0 even when a unit is not accepted or was not probed");
     record->add_option("--site", options->Site, "The site's name")->type_name("TEXT");
     record->add_option("--technician", options->Technician, "Who commissioned the units")->type_name("TEXT");
     record->add_option("--paper", options->Paper, "Paper size")
@@ -218,7 +242,11 @@ void AddRecordCommand(CLI::App& app, TToolContext& context)
         "by position, every setting as 'show' prints it (passwords masked), the SHA-256 of its file, the probe's "
         "outcome and time when --probe-results holds a result for exactly these bytes, and room for the date of "
         "installation and a signature. Every page has its number and this program's name and version.\n"
+        "With --probe-results, a summary line counts what the record shows (accepted, pending, changed since "
+        "probed, not probed, ...), and a results file none of whose verdicts matches a file is warned of.\n"
         "A file with errors is refused as check refuses it, and no record is written.\n"
-        "Exit status: 0 written, 1 a file has errors or the record cannot be written, 2 a wrong command line.");
+        "Exit status: 0 written (with --probe-results: and every unit accepted, unless --allow-unaccepted), 1 a "
+        "file has errors, the record cannot be written, or a unit is not accepted or not probed (the record is "
+        "written all the same), 2 a wrong command line.");
     record->callback([options, &context] { context.ExitCode = RunRecord(*options, context); });
 }

@@ -62,6 +62,8 @@ bool FolderUnits(const std::string& dir, std::vector<TUnitFile>& units, std::ost
         ++listed;
         const QString unitFolder = folder.filePath(QString::fromUtf8(name));
         unit.Name = Local(QDir::toNativeSeparators(unitFolder));
+        unit.Folder = name;
+        unit.Fleet = dir;
         unit.File = Local(QDir::toNativeSeparators(unitFolder + QLatin1Char('/') + kConfigFileName));
         units.push_back(std::move(unit));
         return true;
@@ -83,19 +85,30 @@ bool ListUnitFiles(const std::vector<std::string>& arguments, std::vector<TUnitF
 {
     bool listed = true;
     for (const std::string& argument : arguments) {
-        if (QFileInfo(Path(argument)).isDir())
-            listed = FolderUnits(argument, units, err) && listed;
+        const QDir folder(Path(argument));
+        const QString ownFile = folder.filePath(kConfigFileName);
+        if (!QFileInfo(Path(argument)).isDir())
+            units.push_back({argument, argument, false, argument, {}, {}});
+        else if (!QFileInfo::exists(folder.filePath(kBatchReportName)) && QFileInfo::exists(ownFile))
+            // A unit's own folder stands for the file in it.
+            units.push_back({argument, Local(QDir::toNativeSeparators(ownFile)), false, argument, {}, {}});
         else
-            units.push_back({argument, argument, false});
+            listed = FolderUnits(argument, units, err) && listed;
+    }
+    // A unit of a batch folder is inside it: a link out of it (to another
+    // site's unit, or to anything at all) is no unit of this fleet.
+    for (TUnitFile& unit : units) {
+        if (!unit.FromFolder)
+            continue;
+        const QString fleet = QFileInfo(Path(unit.Fleet)).canonicalFilePath() + QLatin1Char('/');
+        for (const std::string& path : {unit.Name, unit.File}) {
+            const QString real = QFileInfo(Path(path)).canonicalFilePath();
+            if (!real.isEmpty() && !real.startsWith(fleet)) {
+                unit.Refused = "a link leading out of " + unit.Fleet + " (to " + Local(real) + ")";
+                PrintFileError(err, path, "refused: it is " + unit.Refused + "; a unit of a batch folder is inside it");
+                break;
+            }
+        }
     }
     return listed;
-}
-
-QString OutcomeWords(const QString& name)
-{
-    QString words = QString(name).replace(QLatin1Char('-'), QLatin1Char(' '));
-    words.replace(QStringLiteral("tls"), QStringLiteral("TLS"));
-    words.replace(QStringLiteral("http"), QStringLiteral("HTTP"));
-    words.replace(QStringLiteral("ocpp"), QStringLiteral("OCPP"));
-    return words;
 }

@@ -1,9 +1,7 @@
 #pragma once
-// The units a command works on: files named one by one, or the folders of a
-// batch output folder in the order of its report; and the probe's results
-// table, which the commissioning record reads back.
-
-#include <QString>
+// The units a command works on: files named one by one, a unit's own folder
+// (the folder holding its configuration file), or the folders of a batch
+// output folder in the order of its report.
 
 #include <ostream>
 #include <string>
@@ -12,16 +10,14 @@
 struct TUnitFile {
     std::string Name; // as the user knows it: the file, or the unit's folder
     std::string File; // the configuration file
-    bool FromFolder = false;
+    bool FromFolder = false; // one of the units of a batch output folder
+    std::string Folder; // then its folder's name there; else as Name
+    std::string Fleet; // and the batch output folder, as named
+    // Why the unit is refused (printed already): its folder or file is a
+    // link leading out of the batch output folder. Empty when it is not.
+    std::string Refused;
 };
 
-// Each argument is a file, or a folder that batch wrote. False, with the
-// reasons printed, when a folder is not one.
+// Each argument is a file, a unit's own folder, or a folder that batch
+// wrote. False, with the reasons printed, when a folder is neither.
 bool ListUnitFiles(const std::vector<std::string>& arguments, std::vector<TUnitFile>& units, std::ostream& err);
-
-// The header of the probe's results table.
-inline constexpr const char* kProbeResultsHeader = "Unit,Identity,Endpoint,Outcome,Time,SHA-256";
-
-// An outcome's name ("host-not-found", "not-probed") in words: "host not
-// found", "TLS failed".
-QString OutcomeWords(const QString& name);

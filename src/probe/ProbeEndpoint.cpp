@@ -25,6 +25,15 @@ TProbeEndpoint ProbeEndpoint(const QString& serverUrl, const QString& chargeBoxI
     path += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(chargeBoxId));
     url.setPath(path, QUrl::StrictMode);
     url.setScheme(scheme);
+    // One charger, one endpoint: what the request does not carry (a
+    // fragment, an empty query, the scheme's own port) is no part of it, so
+    // that spellings of one address are known as one.
+    url.setHost(url.host().toLower());
+    if (url.port() == (scheme == QLatin1String("wss") ? 443 : 80))
+        url.setPort(-1);
+    if (url.query().isEmpty())
+        url.setQuery(QString());
+    url.setFragment(QString());
     endpoint.Url = url;
     return endpoint;
 }

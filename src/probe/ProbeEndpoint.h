@@ -7,7 +7,8 @@
 
 struct TProbeEndpoint {
     // The server URL, any trailing '/' dropped, then '/' and the identity
-    // percent-encoded.
+    // percent-encoded; the host in lower case, without the scheme's default
+    // port, an empty query or a fragment.
     QUrl Url;
     // The server URL already ends with the identity, which the charger will
     // append a second time.

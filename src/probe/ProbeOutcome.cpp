@@ -112,37 +112,41 @@ QString ClockText(const TProbeResult& result)
 {
     const QString server = result.ServerTime.toUTC().toString(Qt::ISODate);
     const qint64 offset = ClockOffsetSeconds(result);
-    if (offset == 0)
-        return QStringLiteral("Server clock: ") + server
-            + QStringLiteral(", the same as this computer's to the second");
+    if (std::abs(offset) < kClockNoiseSeconds)
+        return QStringLiteral("Server clock: ") + server + QStringLiteral(", the same as this computer's");
     return QStringLiteral("Server clock: ") + server + QStringLiteral(", ") + Duration(std::abs(offset))
         + QLatin1Char(' ') + (offset > 0 ? QStringLiteral("ahead of") : QStringLiteral("behind"))
         + QStringLiteral(" this computer's");
 }
 
-QString AnswerText(const TProbeResult& result, const TProbeTarget& target)
+QString AnswerText(const TProbeResult& result, const TProbeTarget& target, bool figures)
 {
     const QString box = Quoted(target.ChargeBoxId);
     QString text;
     switch (result.Outcome) {
     case TProbeOutcome::Accepted:
         text = QStringLiteral("Accepted: the back office accepts charge box ") + box
-            + QStringLiteral("; a charger with this file will come online.\nHeartbeat interval: ")
-            + QString::number(result.HeartbeatInterval) + QStringLiteral(" s");
+            + QStringLiteral("; a charger with this file will come online.");
+        if (figures)
+            text += QStringLiteral("\nHeartbeat interval: ") + QString::number(result.HeartbeatInterval)
+                + QStringLiteral(" s");
         break;
     case TProbeOutcome::Pending:
         text = QStringLiteral("Pending: the back office is reachable but has not accepted charge box ") + box
-            + QStringLiteral(" yet; ask its operator to accept this identity.\nRetry interval: ")
-            + QString::number(result.HeartbeatInterval) + QStringLiteral(" s");
+            + QStringLiteral(" yet; ask its operator to accept this identity.");
+        if (figures)
+            text += QStringLiteral("\nRetry interval: ") + QString::number(result.HeartbeatInterval)
+                + QStringLiteral(" s");
         break;
     default:
         text = QStringLiteral("Rejected: the back office is reachable but does not accept charge box ") + box
-            + QStringLiteral("; check the identity, or ask the back office's operator to register it.\nRetry "
-                             "interval: ")
-            + QString::number(result.HeartbeatInterval) + QStringLiteral(" s");
+            + QStringLiteral("; check the identity, or ask the back office's operator to register it.");
+        if (figures)
+            text += QStringLiteral("\nRetry interval: ") + QString::number(result.HeartbeatInterval)
+                + QStringLiteral(" s");
         break;
     }
-    return text + QLatin1Char('\n') + ClockText(result);
+    return figures ? text + QLatin1Char('\n') + ClockText(result) : text;
 }
 
 } // namespace
@@ -207,7 +211,9 @@ QString ProbeOutcomeName(TProbeOutcome outcome)
     return QStringLiteral("network-error");
 }
 
-QString ProbeResultText(const TProbeResult& result, const TProbeTarget& target)
+namespace {
+
+QString ResultText(const TProbeResult& result, const TProbeTarget& target, bool figures)
 {
     const QString host = Quoted(target.Host);
     const QString port = QString::number(target.Port);
@@ -215,7 +221,7 @@ QString ProbeResultText(const TProbeResult& result, const TProbeTarget& target)
     case TProbeOutcome::Accepted:
     case TProbeOutcome::Pending:
     case TProbeOutcome::Rejected:
-        return AnswerText(result, target);
+        return AnswerText(result, target, figures);
     case TProbeOutcome::HostNotFound:
         return QStringLiteral("Host not found: no address for ") + host
             + QStringLiteral("; check the host name in the server URL.");
@@ -267,6 +273,46 @@ QString ProbeResultText(const TProbeResult& result, const TProbeTarget& target)
         break;
     }
     return QStringLiteral("Network error: ") + result.Detail + QLatin1Char('.');
+}
+
+} // namespace
+
+QString ProbeResultText(const TProbeResult& result, const TProbeTarget& target)
+{
+    return ResultText(result, target, true);
+}
+
+QString ProbeResultStatement(const TProbeResult& result, const TProbeTarget& target)
+{
+    return ResultText(result, target, false).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+bool ProbeOutcomeFromName(const QString& name, TProbeOutcome& outcome)
+{
+    for (int i = 0; i <= int(TProbeOutcome::NetworkError); ++i) {
+        if (ProbeOutcomeName(TProbeOutcome(i)) == name) {
+            outcome = TProbeOutcome(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString ProbeOutcomeWords(TProbeOutcome outcome)
+{
+    switch (outcome) {
+    case TProbeOutcome::TlsFailed:
+        return QStringLiteral("TLS failed");
+    case TProbeOutcome::HttpStatus:
+        return QStringLiteral("HTTP status");
+    case TProbeOutcome::NotOcppAnswer:
+        return QStringLiteral("not OCPP answer");
+    case TProbeOutcome::UpgradeNotHttp:
+        return QStringLiteral("upgrade not HTTP");
+    default:
+        break;
+    }
+    return ProbeOutcomeName(outcome).replace(QLatin1Char('-'), QLatin1Char(' '));
 }
 
 QJsonObject ProbeResultJson(const TProbeResult& result, const TProbeTarget& target)

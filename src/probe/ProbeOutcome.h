@@ -79,9 +79,22 @@ QJsonObject ProbeResultJson(const TProbeResult& result, const TProbeTarget& targ
 
 // The outcome's name in JSON: "accepted", "host-not-found", ...
 QString ProbeOutcomeName(TProbeOutcome outcome);
+// The outcome a name stands for; false when the name is none of them.
+bool ProbeOutcomeFromName(const QString& name, TProbeOutcome& outcome);
+// The outcome in a few words, for counts and tables: "host not found",
+// "TLS failed".
+QString ProbeOutcomeWords(TProbeOutcome outcome);
+
+// The outcome and what to look at, on one line: the text without the
+// figures (interval, clock) that only an accepted unit needs.
+QString ProbeResultStatement(const TProbeResult& result, const TProbeTarget& target);
 
 // The server's clock against ours, in whole seconds (positive: ahead).
 qint64 ClockOffsetSeconds(const TProbeResult& result);
+
+// An offset smaller than this is the time a boot takes, not a clock that is
+// off: it is not told.
+constexpr qint64 kClockNoiseSeconds = 2;
 
 // How far the back office's clock may stand from this computer's before it
 // is worth a warning: a few minutes, well beyond the time a boot takes.

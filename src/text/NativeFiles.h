@@ -123,6 +123,18 @@ std::optional<std::string> ProgramFile(const char* argv0);
 // when the program could not be started); -1 when it could not be started.
 int RunInstead(const std::string& program, const std::vector<std::string>& arguments);
 
+// From now on, Ctrl+C and a request to end (SIGINT and SIGTERM; on Windows
+// the console's Ctrl+C, Ctrl+Break and close) are noted instead of ending
+// the process at once, so that work under way can be ended in order; a
+// second one ends the process as usual where the system allows. The note is
+// all the handler does.
+void CatchInterrupts();
+// Whether one has come since.
+bool Interrupted();
+
+// How many files (sockets included) this process may hold open at once.
+long OpenFileLimit();
+
 // The reason of the last failed system call, in words.
 std::string LastError();
 

@@ -6,13 +6,17 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -259,6 +263,36 @@ std::int64_t ReadSome(const THandle& file, char* buffer, std::int64_t size, std:
 const char* const kProgramSuffix = "";
 
 bool IsTerminal(int stream) { return ::isatty(stream) != 0; }
+
+namespace {
+
+std::atomic<bool> InterruptSeen {false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void NoteInterrupt(int /*signal*/) { InterruptSeen.store(true); }
+
+} // namespace
+
+void CatchInterrupts()
+{
+    struct sigaction action { };
+    action.sa_handler = NoteInterrupt;
+    sigemptyset(&action.sa_mask);
+    // A second signal finds the default action again and ends the process.
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+bool Interrupted() { return InterruptSeen.load(); }
+
+long OpenFileLimit()
+{
+    struct rlimit limit { };
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1L << 20;
+    return long(std::min<rlim_t>(limit.rlim_cur, rlim_t(1) << 20));
+}
 
 std::optional<std::string> ProgramFile(const char* argv0)
 {

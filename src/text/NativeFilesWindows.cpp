@@ -13,6 +13,7 @@
 
 #include <io.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace Native {
@@ -300,6 +301,35 @@ std::int64_t ReadSome(const THandle& file, char* buffer, std::int64_t size, std:
 const char* const kProgramSuffix = ".exe";
 
 bool IsTerminal(int stream) { return _isatty(stream) != 0; }
+
+namespace {
+
+std::atomic<bool> InterruptSeen {false};
+
+BOOL WINAPI NoteInterrupt(DWORD event)
+{
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+        // Handled once; the next one takes the default way.
+        if (InterruptSeen.exchange(true))
+            return FALSE;
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+void CatchInterrupts() { SetConsoleCtrlHandler(NoteInterrupt, TRUE); }
+
+bool Interrupted() { return InterruptSeen.load(); }
+
+// Sockets are kernel handles, not C run-time files: the system's bound is
+// far beyond what a probe opens.
+long OpenFileLimit() { return 16384; }
 
 std::optional<std::string> ProgramFile(const char*)
 {

@@ -55,6 +55,12 @@ private slots:
     void fleetSameIdentityBootsOnce();
     void fleetRefused_data();
     void fleetRefused();
+    void oneChargerIsIdentityEndpointAndCredentials();
+    void roundsOfASite();
+    void interruptKeepsWhatIsKnown();
+    void formulaLikeCellsRoundTrip();
+    void unitFolderAndTheTablesSeparator();
+    void jobsWithinTheOpenFileLimit();
 
 private:
     bool Openssl(const QStringList& arguments);
@@ -587,6 +593,8 @@ void TestProbeCommand::commandLine_data()
                                       << "For a fleet, each back office sees each unit boot once";
     QTest::newRow("no file") << QStringList {"probe"} << 2 << "";
     QTest::newRow("zero timeout") << QStringList {"probe", "--timeout", "0", "x"} << 2 << "";
+    QTest::newRow("timeout out of range, in people's numbers")
+        << QStringList {"probe", "--timeout", "5000", "x"} << 2 << "from 0.1 to 3600";
     QTest::newRow("timeout not a number") << QStringList {"probe", "--timeout", "soon", "x"} << 2 << "";
     QTest::newRow("timeout nan") << QStringList {"probe", "--timeout", "nan", "x"} << 2 << "";
     QTest::newRow("timeout -nan") << QStringList {"probe", "--timeout=-nan", "x"} << 2 << "";
@@ -698,18 +706,21 @@ void TestProbeCommand::fleetOutcomesAsAlone()
                                   "endpoint at this path; check the path of the server URL and "
                                   "the charge box identity."));
     QCOMPARE(lines.at(8), broken + QStringLiteral(": not probed: the file has errors."));
-    QCOMPARE(lines.at(9),
-             QStringLiteral("11 units: 2 accepted, 1 pending, 1 rejected, 3 not OCPP answer, 1 closed, "
-                            "1 timed out, 1 HTTP status, 1 not probed."));
+    QVERIFY2(lines.at(9).startsWith(QStringLiteral("11 units: 2 accepted, 1 pending, 1 rejected, 3 not OCPP answer, "
+                                                   "1 closed, 1 timed out, 1 HTTP status, 1 not probed; took ")),
+             qPrintable(lines.at(9)));
 
     QFile csv(results);
     QVERIFY(csv.open(QIODevice::ReadOnly));
-    const QStringList rows = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QByteArray bytes = csv.readAll();
+    // A byte order mark first, for spreadsheets to take the text as UTF-8.
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBFUnit,Identity,Endpoint,Outcome,Time,SHA-256,Message\r\n"));
+    const QStringList rows = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 12);
-    QCOMPARE(rows.at(0), QStringLiteral("Unit,Identity,Endpoint,Outcome,Time,SHA-256"));
     for (int i = 0; i < fleet.size(); ++i) {
+        // The message comes last and may hold commas.
         const QStringList cells = rows.at(i + 1).split(',');
-        QCOMPARE(cells.size(), 6);
+        QVERIFY(cells.size() >= 7);
         QCOMPARE(cells.at(0), fleet.at(i));
         QFile file(fleet.at(i));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -719,8 +730,12 @@ void TestProbeCommand::fleetOutcomesAsAlone()
             QCOMPARE(cells.at(1), identities.at(i));
             QCOMPARE(cells.at(3), alone.value(files.at(i)).value("outcome").toString());
             QVERIFY(QDateTime::fromString(cells.at(4), Qt::ISODate).isValid());
+            // The probe's words for the outcome, on one line.
+            const QString message = alone.value(files.at(i)).value("message").toString().section('\n', 0, 0);
+            QVERIFY2(rows.at(i + 1).contains(message.section('"', 0, 0)), qPrintable(rows.at(i + 1)));
         } else {
             QCOMPARE(cells.at(3), QStringLiteral("not-probed"));
+            QCOMPARE(cells.at(6), QStringLiteral("not probed: the file has errors."));
         }
     }
 }
@@ -751,7 +766,7 @@ void TestProbeCommand::fleetFromBatchFolder()
     const QString results = m_dir.filePath(QStringLiteral("depot-results.csv"));
     const ToolRun run = RunTool({"probe", "--out", results, depot});
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
-    QCOMPARE(run.out, QStringLiteral("3 units: 3 accepted.\n"));
+    QVERIFY2(run.out.startsWith(QStringLiteral("3 units: 3 accepted; took ")), qPrintable(run.out));
     QCOMPARE(run.err, QString());
     QFile csv(results);
     QVERIFY(csv.open(QIODevice::ReadOnly));
@@ -779,10 +794,12 @@ void TestProbeCommand::fleetKeepsToJobs()
         files << WriteUnit(QStringLiteral("jobs-%1.cfg").arg(i), QStringLiteral("J-%1").arg(i), url);
     const ToolRun run = RunTool(QStringList {"probe", "--jobs", "4"} + files);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("12 units: 12 accepted.\n"));
+    QVERIFY2(run.out.startsWith(QStringLiteral("12 units: 12 accepted; took ")), qPrintable(run.out));
+    // Never more than four at once (that four did run at once is what let
+    // the back office answer at all).
     QFile record(m_dir.filePath("record.json"));
     QVERIFY(record.open(QIODevice::ReadOnly));
-    QCOMPARE(QJsonDocument::fromJson(record.readAll()).object().value("peakWaiting").toInt(), 4);
+    QVERIFY(QJsonDocument::fromJson(record.readAll()).object().value("peakWaiting").toInt() <= 4);
     // Each unit booted once.
     QHash<QString, int> expected;
     for (int i = 0; i < 12; ++i)
@@ -801,7 +818,7 @@ void TestProbeCommand::fleetSameIdentityBootsOnce()
     const QString second = WriteUnit(QStringLiteral("second.cfg"), QStringLiteral("CB-7"), url);
     const ToolRun run = RunTool({"probe", first, second});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("2 units: 2 accepted.\n"));
+    QVERIFY2(run.out.startsWith(QStringLiteral("2 units: 2 accepted; took ")), qPrintable(run.out));
     QCOMPARE(
         run.errLines(),
         QStringList {
@@ -821,6 +838,14 @@ void TestProbeCommand::fleetRefused_data()
     QTest::newRow("too many jobs") << QStringList {"probe", "--jobs", "100000", "a", "b"} << 2 << "--jobs";
     QTest::newRow("a folder batch did not write")
         << QStringList {"probe", "%1"} << 1 << "a folder, but not one that batch wrote";
+    QTest::newRow("results onto a folder")
+        << QStringList {"probe", "--out", "%1", "a", "b"} << 1 << "error: cannot write the results: it is a folder";
+    QTest::newRow("results onto a file that holds none")
+        << QStringList {"probe", "--out", BACK_OFFICE_SCRIPT, "a", "b"} << 1
+        << "the results there are updated, not replaced; --fresh starts a new table";
+    QTest::newRow("retry from a file that holds no results")
+        << QStringList {"probe", "--retry", BACK_OFFICE_SCRIPT, "a", "b"} << 1
+        << "error: the table has no Unit column; it is not one that 'probe --out' wrote";
 }
 
 void TestProbeCommand::fleetRefused()
@@ -836,6 +861,319 @@ void TestProbeCommand::fleetRefused()
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(errPart), qPrintable(run.err));
     QCOMPARE(run.out, QString());
+}
+
+namespace {
+
+// The rows of a results table, its byte order mark and line ends taken off.
+QStringList ResultRows(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+QString Basic(const QByteArray& credentials) { return QStringLiteral("Basic ") + credentials.toBase64(); }
+
+} // namespace
+
+// Files are one charger only when identity, endpoint as sent and
+// credentials agree: each password is tried with its own boot, and spellings
+// of one endpoint boot once.
+void TestProbeCommand::oneChargerIsIdentityEndpointAndCredentials()
+{
+    const int port = StartBackOffice({});
+    QVERIFY(port > 0);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ocpp = QStringLiteral("127.0.0.1:%1/ocpp").arg(port);
+    const auto unit = [&](const QString& name, const QString& identity, const QString& url) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        const QByteArray text = "Model Name:" + kModel.toUtf8()
+            + "\r\nFactory default:0\r\nCharge Box ID:" + identity.toUtf8() + "\r\nServer URL:" + url.toUtf8() + "\r\n";
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() ? path : QString();
+    };
+    const QStringList files {
+        unit("first.cfg", "CB-1", "ws://depot:first-secret@" + ocpp),
+        unit("second.cfg", "CB-1", "ws://other:second-secret@" + ocpp),
+        unit("plain.cfg", "CB-2", "ws://" + ocpp),
+        unit("empty-query.cfg", "CB-2", "ws://" + ocpp + "?"),
+        unit("fragment.cfg", "CB-2", "ws://" + ocpp + "#x"),
+    };
+    QVERIFY(!files.contains(QString()));
+    const QString results = dir.filePath("results.csv");
+    const ToolRun run = RunTool(QStringList {"probe", "--out", results} + files);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+
+    QStringList authorizations;
+    for (const auto& connection : Connections()) {
+        if (connection.toObject().value("path").toString() == QLatin1String("/ocpp/CB-1"))
+            authorizations << connection.toObject().value("authorization").toString();
+    }
+    authorizations.sort();
+    QCOMPARE(authorizations, QStringList({Basic("depot:first-secret"), Basic("other:second-secret")}));
+    QCOMPARE(ConnectionsByPath().value("/ocpp/CB-2"), 1);
+    const QString err = run.err.simplified();
+    QVERIFY2(err.contains(files.at(1) + ":3: warning: charge box \"CB-1\" at this server is also in " + files.at(0)
+                          + " with other credentials"),
+             qPrintable(run.err));
+    for (const int shared : {3, 4})
+        QVERIFY2(err.contains(files.at(shared) + ":3: warning: charge box \"CB-2\" at this server is also in "
+                              + files.at(2)
+                              + "; two chargers with one identity push each other off the back "
+                                "office (it is booted once for both)"),
+                 qPrintable(run.err));
+    // Every file has its row; no password in the table.
+    const QStringList rows = ResultRows(results);
+    QCOMPARE(rows.size(), 6);
+    for (int i = 0; i < files.size(); ++i)
+        QVERIFY2(rows.at(i + 1).startsWith(files.at(i) + ',') && rows.at(i + 1).contains(",accepted,"),
+                 qPrintable(rows.at(i + 1)));
+    QVERIFY(!rows.join('\n').contains("secret"));
+}
+
+// A site in rounds: probe all, mend what failed, probe again only what was
+// not accepted, and the record shows the newest truth.
+void TestProbeCommand::roundsOfASite()
+{
+    const int port = StartBackOffice({});
+    QVERIFY(port > 0);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto unit = [&](const QString& identity, const QString& path) {
+        const QString file = dir.filePath(identity + ".cfg");
+        QFile out(file);
+        const QByteArray text = "Model Name:" + kModel.toUtf8() + "\r\nFactory default:0\r\nCharge Box ID:"
+            + identity.toUtf8() + "\r\nServer URL:ws://127.0.0.1:" + QByteArray::number(port) + path.toUtf8() + "\r\n";
+        return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() ? file : QString();
+    };
+    const QStringList files {unit("CB-A", "/ocpp"), unit("CB-B", "/csms"), unit("CB-C", "/ocpp")};
+    QVERIFY(!files.contains(QString()));
+    const QString results = dir.filePath("results.csv");
+    const QString firstRound = dir.filePath("first-round.csv");
+
+    ToolRun run = RunTool(QStringList {"probe", "--out", results} + files);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(QFile::copy(results, firstRound));
+    QStringList rows = ResultRows(results);
+    QCOMPARE(rows.size(), 4);
+    QVERIFY2(rows.at(2).contains(",http-status,"), qPrintable(rows.at(2)));
+    const QString keptRow = rows.at(1);
+
+    // Mended: the right path. Only that unit boots again.
+    QCOMPARE(unit("CB-B", "/ocpp"), files.at(1));
+    const QHash<QString, int> before = ConnectionsByPath();
+    run = RunTool(QStringList {"probe", "--retry", results, "--out", results} + files);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QVERIFY2(run.out.startsWith("3 units: 1 accepted, 2 accepted before and not changed since; took "),
+             qPrintable(run.out));
+    const QHash<QString, int> after = ConnectionsByPath();
+    QCOMPARE(after.value("/ocpp/CB-A"), before.value("/ocpp/CB-A"));
+    QCOMPARE(after.value("/ocpp/CB-B"), 1);
+    QCOMPARE(after.value("/ocpp/CB-C"), before.value("/ocpp/CB-C"));
+    rows = ResultRows(results);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.at(1), keptRow);
+    QVERIFY2(rows.at(2).startsWith(files.at(1) + ",CB-B,") && rows.at(2).contains(",accepted,"),
+             qPrintable(rows.at(2)));
+
+    // The record: from the updated table, from both rounds (the newest
+    // verdict counts), and from the first round alone (a file changed since).
+    const QString pdf = dir.filePath("record.pdf");
+    struct TCase {
+        QStringList Results;
+        QStringList More;
+        int ExitCode;
+        QString Summary;
+    };
+    const QList<TCase> cases {
+        {{results}, {}, 0, "3 units: 3 accepted."},
+        {{firstRound, results}, {}, 0, "3 units: 3 accepted."},
+        {{firstRound}, {}, 1, "3 units: 2 accepted, 1 changed since probed."},
+        {{firstRound}, {"--allow-unaccepted"}, 0, "3 units: 2 accepted, 1 changed since probed."},
+    };
+    for (const TCase& test : cases) {
+        QStringList arguments {"record", "--out", pdf};
+        for (const QString& table : test.Results)
+            arguments << "--probe-results" << table;
+        run = RunTool(arguments + test.More + files);
+        QVERIFY2(run.exitCode == test.ExitCode, qPrintable(run.out + run.err));
+        QVERIFY2(run.outLines().contains(test.Summary), qPrintable(run.out));
+    }
+
+    // Probing one unit again updates its row and keeps the others; --fresh
+    // starts anew.
+    run = RunTool({"probe", "--out", results, files.at(2)});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(ResultRows(results).size(), 4);
+    run = RunTool({"probe", "--fresh", "--out", results, files.at(2)});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(ResultRows(results).size(), 2);
+}
+
+// Ctrl+C (here SIGTERM, what QProcess::terminate sends) part-way: the boots
+// under way end, the results known are written, the units not probed are
+// named, and the exit status says the run was stopped.
+void TestProbeCommand::interruptKeepsWhatIsKnown()
+{
+    const int port = StartBackOffice({{"--answer", "silent", "--answer-for", "CB-A=Accepted"}, {}});
+    QVERIFY(port > 0);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString url = QStringLiteral("ws://127.0.0.1:%1/ocpp").arg(port);
+    QStringList files;
+    for (const QString identity : {"CB-A", "CB-S1", "CB-S2", "CB-S3", "CB-S4"})
+        files << WriteUnit(identity + QStringLiteral("-stop.cfg"), identity, url);
+    const QString results = dir.filePath("results.csv");
+    QProcess probe;
+    probe.start(QStringLiteral(STELVOR_CONFIG),
+                QStringList {"probe", "--timeout", "600", "--jobs", "3", "--out", results} + files);
+    QVERIFY(probe.waitForStarted());
+    // Three silent boots wait for their answers (CB-S4 has no place).
+    const auto waiting = [this] {
+        int count = 0;
+        for (const auto& connection : Connections())
+            count += connection.toObject().value("messages").toArray().isEmpty() ? 0 : 1;
+        return count;
+    };
+    for (int i = 0; i < 600 && waiting() < 4; ++i)
+        QTest::qWait(100);
+    QCOMPARE(waiting(), 4);
+    probe.terminate();
+    QVERIFY(probe.waitForFinished(30000));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 130);
+    const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+    QVERIFY2(out.contains("4 units: not probed: stopped before it was probed. The units: " + files.mid(1).join(", ")),
+             qPrintable(out));
+    QVERIFY2(out.contains("5 units: 1 accepted, 4 not probed; took "), qPrintable(out));
+    const QStringList rows = ResultRows(results);
+    QCOMPARE(rows.size(), 6);
+    QVERIFY2(rows.at(1).contains(",accepted,"), qPrintable(rows.at(1)));
+    for (int i = 2; i < 6; ++i)
+        QVERIFY2(rows.at(i).contains(",not-probed,,"), qPrintable(rows.at(i)));
+}
+
+// Names and identities that a spreadsheet would take for formulas are
+// written as text, and read back as they were.
+void TestProbeCommand::formulaLikeCellsRoundTrip()
+{
+    const int port = StartBackOffice({});
+    QVERIFY(port > 0);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList identities {"=2+5", "@SUM(9*9)", "=cmd|'/C calc'!A0", "A\x1b[31mB"};
+    QStringList names;
+    for (int i = 0; i < identities.size(); ++i) {
+        const QString name = i == 0 ? QStringLiteral("=2+3.cfg") : QStringLiteral("formula-%1.cfg").arg(i);
+        QFile file(dir.filePath(name));
+        const QByteArray text = "Model Name:" + kModel.toUtf8() + "\r\nFactory default:0\r\nCharge Box ID:"
+            + identities.at(i).toUtf8() + "\r\nServer URL:ws://127.0.0.1:" + QByteArray::number(port) + "/ocpp\r\n";
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+        names << name;
+    }
+    const ToolRun run = RunTool(QStringList {"probe", "--out", "results.csv"} + names, dir.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    const QStringList rows = ResultRows(dir.filePath("results.csv"));
+    QCOMPARE(rows.size(), 5);
+    QVERIFY2(rows.at(1).startsWith("'=2+3.cfg,'=2+5,"), qPrintable(rows.at(1)));
+    QVERIFY2(rows.at(2).startsWith("formula-1.cfg,'@SUM(9*9),"), qPrintable(rows.at(2)));
+    QVERIFY2(rows.at(3).startsWith("formula-2.cfg,'=cmd|'/C calc'!A0,"), qPrintable(rows.at(3)));
+    // A control character is shown as its code, never written raw.
+    QVERIFY2(rows.at(4).startsWith("formula-3.cfg,A\\x1b[31mB,"), qPrintable(rows.at(4)));
+    // The record matches each verdict to its unit again.
+    const ToolRun record
+        = RunTool(QStringList {"record", "--out", "record.pdf", "--probe-results", "results.csv"} + names, dir.path());
+    QVERIFY2(record.exitCode == 0, qPrintable(record.out + record.err));
+    QVERIFY2(record.outLines().contains("4 units: 4 accepted."), qPrintable(record.out));
+}
+
+// A unit's own folder is taken as its file; the results of a batch folder
+// are written with the separator of its report.
+void TestProbeCommand::unitFolderAndTheTablesSeparator()
+{
+    const int port = StartBackOffice({});
+    QVERIFY(port > 0);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath("depot/A-1"));
+    {
+        QFile report(dir.filePath("depot/report.csv"));
+        QVERIFY(report.open(QIODevice::WriteOnly));
+        report.write("Folder;Model Name;SHA-256\r\nA-1;QVXE25C5AEF;x\r\n");
+        QFile file(dir.filePath("depot/A-1/TavikEVSEConfig"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Model Name:QVXE25C5AEF\r\nFactory default:0\r\nCharge Box ID:A-1\r\nServer URL:ws://127.0.0.1:"
+                   + QByteArray::number(port) + "/ocpp\r\n");
+    }
+    const QString unitFolder = dir.filePath("depot/A-1");
+    ToolRun run = RunTool({"probe", unitFolder});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QVERIFY2(run.out.startsWith("Endpoint: "), qPrintable(run.out));
+
+    const QString results = dir.filePath("results.csv");
+    run = RunTool({"probe", "--out", results, dir.filePath("depot")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    const QStringList rows = ResultRows(results);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0), QStringLiteral("Unit;Identity;Endpoint;Outcome;Time;SHA-256;Message"));
+    QVERIFY2(rows.at(1).startsWith(unitFolder + ";A-1;") && rows.at(1).contains(";accepted;"), qPrintable(rows.at(1)));
+    run = RunTool({"record", "--out", dir.filePath("record.pdf"), "--probe-results", results, unitFolder});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QVERIFY2(run.outLines().contains("1 unit: 1 accepted."), qPrintable(run.out));
+
+    // A unit folder that is a link out of the batch folder is refused, and
+    // not probed.
+    QVERIFY(QDir(dir.path()).mkpath("elsewhere"));
+    QVERIFY(QFile::copy(dir.filePath("depot/A-1/TavikEVSEConfig"), dir.filePath("elsewhere/TavikEVSEConfig")));
+    QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("depot/B-2")));
+    {
+        QFile report(dir.filePath("depot/report.csv"));
+        QVERIFY(report.open(QIODevice::Append));
+        report.write("B-2;QVXE25C5AEF;x\r\n");
+    }
+    const QHash<QString, int> before = ConnectionsByPath();
+    run = RunTool({"probe", dir.filePath("depot")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(dir.filePath("depot/B-2") + ": error: refused: it is a link leading out of "),
+             qPrintable(run.err));
+    QCOMPARE(ConnectionsByPath().value("/ocpp/A-1"), before.value("/ocpp/A-1") + 1);
+}
+
+// Within the process's bound on open files, a large --jobs is lowered (and
+// said once) rather than failing units.
+void TestProbeCommand::jobsWithinTheOpenFileLimit()
+{
+    const int port = StartBackOffice({});
+    QVERIFY(port > 0);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList files;
+    // More units than the process may open files.
+    for (int i = 0; i < 120; ++i) {
+        const QString path = dir.filePath(QStringLiteral("L-%1.cfg").arg(i));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Model Name:QVXE25C5AEF\r\nFactory default:0\r\nCharge Box ID:L-" + QByteArray::number(i)
+                   + "\r\nServer URL:ws://127.0.0.1:" + QByteArray::number(port) + "/ocpp\r\n");
+        files << path;
+    }
+    QProcess probe;
+    probe.start(QStringLiteral("sh"),
+                QStringList {"-c", "ulimit -n 64 && exec \"$0\" \"$@\"", QStringLiteral(STELVOR_CONFIG), "probe",
+                             "--jobs", "300"}
+                    + files);
+    QVERIFY(probe.waitForFinished(120000));
+    const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+    const QString err = QString::fromUtf8(probe.readAllStandardError());
+    QVERIFY2(probe.exitCode() == 0, qPrintable(out + err));
+    QVERIFY2(out.startsWith("120 units: 120 accepted; took "), qPrintable(out));
+    QCOMPARE(err.count("units at once rather than 300"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestProbeCommand)

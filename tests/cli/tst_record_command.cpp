@@ -52,6 +52,8 @@ private slots:
     void onePagePerUnit();
     void coverSetsApartUnitsNotAccepted();
     void namesCannotSteerTheText();
+    void verdictsAsTheProbeWritesThem_data();
+    void verdictsAsTheProbeWritesThem();
 
 private:
     QString Write(const QString& name, const QByteArray& bytes);
@@ -113,8 +115,11 @@ void TestRecordCommand::siteAndUnitPages()
     const ToolRun run = RunTool({"record", wifi, ethernet, factory, "--out", pdf, "--probe-results", results, "--site",
                                  "Depot Nord & Söhne", "--technician", "A. Técnico"},
                                 m_dir.path());
-    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    // Written, and a unit not accepted makes the exit status 1.
+    QVERIFY2(run.exitCode == 1, qPrintable(run.err));
     QCOMPARE(run.err, QString());
+    QVERIFY2(run.outLines().contains("3 units: 1 accepted, 1 changed since probed, 1 not probed."),
+             qPrintable(run.out));
 
     const QStringList pages = Pages(pdf);
     QCOMPARE(pages.size(), 4);
@@ -174,9 +179,10 @@ void TestRecordCommand::batchFolderInReportOrder()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     const QStringList pages = Pages(pdf);
     QCOMPARE(pages.size(), 3);
+    // Each unit by its folder within the fleet's folder.
     QVERIFY2(pages.at(1).simplified().contains("Unit 1 of 2"), qPrintable(pages.at(1)));
-    QVERIFY2(pages.at(1).simplified().contains("CB-2 \u00b7 " + depot + "/Z-9"), qPrintable(pages.at(1)));
-    QVERIFY2(pages.at(2).simplified().contains("CB-1 \u00b7 " + depot + "/A-1"), qPrintable(pages.at(2)));
+    QVERIFY2(pages.at(1).simplified().contains("CB-2 \u00b7 Z-9"), qPrintable(pages.at(1)));
+    QVERIFY2(pages.at(2).simplified().contains("CB-1 \u00b7 A-1"), qPrintable(pages.at(2)));
     // Without probe results there is no verdict column.
     QVERIFY(!pages.at(0).contains(QStringLiteral("Probe outcome")));
 }
@@ -393,6 +399,63 @@ void TestRecordCommand::namesCannotSteerTheText()
     const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QStringLiteral("Commissioning record: Site ") + shown + QLatin1Char('\n')),
              qPrintable(info));
+}
+
+void TestRecordCommand::verdictsAsTheProbeWritesThem_data()
+{
+    QTest::addColumn<QByteArray>("outcome");
+    QTest::addColumn<QByteArray>("time");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("expected"); // on standard error, or the summary line
+
+    QTest::newRow("accepted") << QByteArray("accepted") << QByteArray("2026-05-04T10:11:12Z") << 0
+                              << "1 unit: 1 accepted.";
+    QTest::newRow("pending") << QByteArray("pending") << QByteArray("2026-05-04T10:11:12Z") << 1
+                             << "1 unit: 1 pending.";
+    QTest::newRow("an outcome of its own")
+        << QByteArray("accepted-and-signed-off <b>OK</b>") << QByteArray("2026-05-04T10:11:12Z") << 1
+        << "results.csv:2: error: the outcome \"accepted-and-signed-off <b>OK</b>\" is not one the probe writes";
+    QTest::newRow("a time of its own")
+        << QByteArray("accepted") << QByteArray("yesterday") << 1
+        << "results.csv:2: error: the time \"yesterday\" is not a date and time in ISO 8601";
+    QTest::newRow("a verdict for other bytes") << QByteArray("accepted") << QByteArray("2026-05-04T10:11:12Z") << 1
+                                               << "results.csv: warning: no verdict here matches any of the files";
+    QTest::newRow("control characters shown") << QByteArray("accepted\x1b[31m") << QByteArray("2026-05-04T10:11:12Z")
+                                              << 1 << "error: the outcome \"accepted\\x1b[31m\" is not one";
+}
+
+// A verdict is one of the probe's outcome names with an ISO 8601 time; a
+// row with anything else is an error on its line, and no record is drawn.
+void TestRecordCommand::verdictsAsTheProbeWritesThem()
+{
+    QFETCH(QByteArray, outcome);
+    QFETCH(QByteArray, time);
+    QFETCH(int, exitCode);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString unit = Write(QStringLiteral("verdict/one.cfg"), kEthernet);
+    const QString results = dir.filePath(QStringLiteral("results.csv"));
+    QFile table(results);
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    const QByteArray probed
+        = QTest::currentDataTag() == QLatin1String("a verdict for other bytes") ? "before" : kEthernet;
+    table.write("Unit,Identity,Endpoint,Outcome,Time,SHA-256,Message\r\none.cfg,CB-2,wss://cs.example.com/ocpp/CB-2,"
+                + outcome + ',' + time + ',' + Digest(probed).toLatin1() + ",Said the probe.\r\n");
+    table.close();
+    const QString pdf = dir.filePath(QStringLiteral("record.pdf"));
+    const ToolRun run = RunTool({"record", unit, "--out", pdf, "--probe-results", results}, dir.path());
+    QCOMPARE(run.exitCode, exitCode);
+    if (expected.contains(QLatin1String("error: "))) {
+        QVERIFY2(run.err.contains(expected), qPrintable(run.err));
+        QVERIFY(!QFile::exists(pdf));
+    } else if (expected.contains(QLatin1String("warning: "))) {
+        QVERIFY2(run.err.contains(expected), qPrintable(run.err));
+        QVERIFY(QFile::exists(pdf));
+    } else {
+        QVERIFY2(run.outLines().contains(expected), qPrintable(run.out));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecordCommand)

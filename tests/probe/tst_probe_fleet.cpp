@@ -110,6 +110,7 @@ private slots:
     void eachInItsPlace();
     void slowOneHoldsUpNobody();
     void nothingToProbe();
+    void stoppedStartsNoMore();
 };
 
 void TestProbeFleet::eachInItsPlace()
@@ -162,6 +163,26 @@ void TestProbeFleet::slowOneHoldsUpNobody()
 }
 
 void TestProbeFleet::nothingToProbe() { QVERIFY(RunProbeFleet({}, 16).empty()); }
+
+// Stopped while two boots wait on a back office that never answers: no
+// further boot starts, the two are dropped, and none counts as probed.
+void TestProbeFleet::stoppedStartsNoMore()
+{
+    TBackOffice backOffice(2, 4);
+    QVERIFY(backOffice.Listen());
+    std::vector<TProbeRequest> requests;
+    for (int i = 0; i < 4; ++i)
+        requests.push_back(
+            {QUrl(backOffice.Url(QStringLiteral("slow-%1").arg(i))), QStringLiteral("QVXE25C5AEF"), 600000, {}});
+    std::vector<QDateTime> times;
+    const std::vector<TProbeResult> results
+        = RunProbeFleet(std::move(requests), 2, {}, &times, [&backOffice] { return backOffice.Booted.size() == 2; });
+    QCOMPARE(int(results.size()), 4);
+    QCOMPARE(int(times.size()), 4);
+    for (const QDateTime& time : times)
+        QVERIFY(!time.isValid());
+    QCOMPARE(backOffice.Booted.size(), 2);
+}
 
 QTEST_GUILESS_MAIN(TestProbeFleet)
 #include "tst_probe_fleet.moc"

@@ -64,6 +64,22 @@ void TestProbeLogic::endpoint_data()
     QTest::newRow("query kept") << "wss://cs.example.com/ocpp?tenant=7"
                                 << "CB1"
                                 << "wss://cs.example.com/ocpp/CB1?tenant=7" << false << "";
+    // Spellings of one endpoint come out as one.
+    QTest::newRow("default port dropped") << "ws://CS.Example.com:80/ocpp"
+                                          << "CB1"
+                                          << "ws://cs.example.com/ocpp/CB1" << false << "";
+    QTest::newRow("default TLS port dropped") << "wss://cs.example.com:443/ocpp"
+                                              << "CB1"
+                                              << "wss://cs.example.com/ocpp/CB1" << false << "";
+    QTest::newRow("other port kept") << "ws://cs.example.com:443/ocpp"
+                                     << "CB1"
+                                     << "ws://cs.example.com:443/ocpp/CB1" << false << "";
+    QTest::newRow("empty query dropped") << "ws://cs.example.com/ocpp?"
+                                         << "CB1"
+                                         << "ws://cs.example.com/ocpp/CB1" << false << "";
+    QTest::newRow("fragment dropped") << "ws://cs.example.com/ocpp#x"
+                                      << "CB1"
+                                      << "ws://cs.example.com/ocpp/CB1" << false << "";
     QTest::newRow("identity percent-encoded") << "wss://cs.example.com/ocpp"
                                               << "Bay 4/A#1"
                                               << "wss://cs.example.com/ocpp/Bay%204%2FA%231" << false << "";
@@ -346,11 +362,11 @@ void TestProbeLogic::words_data()
         << "Accepted: the back office accepts charge box \"CB1\"; a charger with this file will come online.\n"
            "Heartbeat interval: 300 s\nServer clock: 2020-01-03T01:01:34Z, 2 d 1 h 0 min 4 s ahead of this "
            "computer's";
-    QTest::newRow("pending, same clock")
-        << TProbeOutcome::Pending << 0 << 0
+    QTest::newRow("pending, a second apart: the time a boot takes")
+        << TProbeOutcome::Pending << 0 << 1
         << "Pending: the back office is reachable but has not accepted charge box \"CB1\" yet; ask its operator to "
-           "accept this identity.\nRetry interval: 300 s\nServer clock: 2020-01-01T00:01:30Z, the same as this "
-           "computer's to the second";
+           "accept this identity.\nRetry interval: 300 s\nServer clock: 2020-01-01T00:01:31Z, the same as this "
+           "computer's";
     QTest::newRow("rejected, server ahead")
         << TProbeOutcome::Rejected << 0 << 2
         << "Rejected: the back office is reachable but does not accept charge box \"CB1\"; check the identity, or "
