@@ -78,7 +78,7 @@ for ((run = 1; run <= runs; ++run)); do
   echo "---- the end of $log"
   tail -n 60 "$log"
   echo "----"
-  echo "summary: run $run of $runs failed (${failed:-see $log}); $((run - 1)) passed before it$under."
+  echo "summary: run $run of $runs failed (${failed:-see $log}); $((run - 1)) passed before it${under:+,}$under."
   exit 1
 done
-echo "summary: all $runs runs passed in $(seconds $(($(now_ms) - started))) s$under."
+echo "summary: all $runs runs passed in $(seconds $(($(now_ms) - started))) s${under:+,}$under."
