@@ -2,6 +2,7 @@
 // Enter or the keypad's Enter on buttons, Space on check boxes, arrow keys in
 // the drop-downs, Space or Return on OK. No mouse event is sent.
 
+#include "support/Checks.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/WizardDriver.h"
 
@@ -47,30 +48,33 @@ void TypeKeys(const QString& text)
 }
 
 // Ticks a check box, then goes back to the value control it opens.
-void TickAndGoBackTo(TCheckBox* check, QWidget* value)
+[[nodiscard]] bool TickAndGoBackTo(TCheckBox* check, QWidget* value)
 {
-    QVERIFY(TabTo(check));
+    CHECK_VERIFY(TabTo(check));
     Press(Qt::Key_Space);
-    QVERIFY(check->Checked());
-    QVERIFY(TabTo(value, true));
+    CHECK_VERIFY(check->Checked());
+    CHECK_VERIFY(TabTo(value, true));
+    return true;
 }
 
-void ChooseWithArrows(TComboBox* combo, int index)
+[[nodiscard]] bool ChooseWithArrows(TComboBox* combo, int index)
 {
-    QVERIFY(HasFocus(combo));
+    CHECK_VERIFY(HasFocus(combo));
     for (int i = 0; i <= index; ++i)
         Press(Qt::Key_Down);
-    QCOMPARE(combo->ItemIndex(), index);
+    CHECK_COMPARE(combo->ItemIndex(), index);
+    return true;
 }
 
 // Tabs to the button and presses it with the key.
-void PressButton(TButton* button, Qt::Key key = Qt::Key_Space)
+[[nodiscard]] bool PressButton(TButton* button, Qt::Key key = Qt::Key_Space)
 {
-    QVERIFY(TabTo(button));
+    CHECK_VERIFY(TabTo(button));
     Press(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    return true;
 }
 
-void PressNext(TForm1& form, Qt::Key key = Qt::Key_Space) { PressButton(form.Next_btn, key); }
+[[nodiscard]] bool PressNext(TForm1& form, Qt::Key key = Qt::Key_Space) { return PressButton(form.Next_btn, key); }
 
 } // namespace
 
@@ -96,60 +100,60 @@ void TestKeyboardOnly::fromEmptyWindowToSavedFile()
     QVERIFY(TabTo(form.Edit_ModelName));
     TypeKeys("qvxe25c5awf");
     QVERIFY(TabTo(form.ComboBox_FactoryDefault));
-    ChooseWithArrows(form.ComboBox_FactoryDefault, 0);
+    QVERIFY(ChooseWithArrows(form.ComboBox_FactoryDefault, 0));
     QVERIFY(form.GroupBox_SysSetting->isVisible());
-    TickAndGoBackTo(form.CheckBox_Time_Zone, form.ComboBox_TimeZone);
-    ChooseWithArrows(form.ComboBox_TimeZone, 27);
+    QVERIFY(TickAndGoBackTo(form.CheckBox_Time_Zone, form.ComboBox_TimeZone));
+    QVERIFY(ChooseWithArrows(form.ComboBox_TimeZone, 27));
     // Enter in an edit or a drop-down does nothing.
     Press(Qt::Key_Return);
     QVERIFY(TabTo(form.Edit_ModelName, true));
     Press(Qt::Key_Return);
     QCOMPARE(form.Step(), int(wpSystem));
     QVERIFY(boxes.boxes().isEmpty());
-    PressNext(form, Qt::Key_Return);
+    QVERIFY(PressNext(form, Qt::Key_Return));
     QCOMPARE(form.Step(), int(wpEthernet));
 
     // Ethernet
-    TickAndGoBackTo(form.CheckBox_DHCP_Client, form.ComboBox_DHCPClient);
-    ChooseWithArrows(form.ComboBox_DHCPClient, 1);
+    QVERIFY(TickAndGoBackTo(form.CheckBox_DHCP_Client, form.ComboBox_DHCPClient));
+    QVERIFY(ChooseWithArrows(form.ComboBox_DHCPClient, 1));
     const QStringList octets = {"192", "168", "1", "20", "255", "255", "255", "0", "192", "168", "1", "1"};
     for (int i = 0; i < 12; ++i) {
         QVERIFY(TabTo(form.OctetEdits()[size_t(i)]));
         TypeKeys(octets[i]);
     }
-    PressNext(form, Qt::Key_Enter);
+    QVERIFY(PressNext(form, Qt::Key_Enter));
     QCOMPARE(form.Step(), int(wpWifi));
 
     // Wi-Fi: a missing SSID is reported first and answered with Space.
-    TickAndGoBackTo(form.CheckBox_SSID, form.Edit_SSID);
-    PressNext(form);
+    QVERIFY(TickAndGoBackTo(form.CheckBox_SSID, form.Edit_SSID));
+    QVERIFY(PressNext(form));
     QCOMPARE(boxes.texts(), QStringList {"Please fill SSID!!"});
     QCOMPARE(form.Step(), int(wpWifi));
     QVERIFY(TabTo(form.Edit_SSID, true));
     TypeKeys("Yard");
-    TickAndGoBackTo(form.CheckBox_Authentication, form.ComboBox_Authentication);
-    ChooseWithArrows(form.ComboBox_Authentication, 0);
-    PressNext(form, Qt::Key_Return);
+    QVERIFY(TickAndGoBackTo(form.CheckBox_Authentication, form.ComboBox_Authentication));
+    QVERIFY(ChooseWithArrows(form.ComboBox_Authentication, 0));
+    QVERIFY(PressNext(form, Qt::Key_Return));
     QCOMPARE(form.Step(), int(wpOcpp));
 
     // OCPP
-    TickAndGoBackTo(form.CheckBox_Charge_Box_ID, form.Edit_ChargeBoxID);
+    QVERIFY(TickAndGoBackTo(form.CheckBox_Charge_Box_ID, form.Edit_ChargeBoxID));
     TypeKeys("CB7");
-    PressNext(form, Qt::Key_Return);
+    QVERIFY(PressNext(form, Qt::Key_Return));
     QCOMPARE(form.Step(), int(wpFinish));
 
     // Back and Next again with Enter.
-    PressButton(form.Back_btn, Qt::Key_Return);
+    QVERIFY(PressButton(form.Back_btn, Qt::Key_Return));
     QCOMPARE(form.Step(), int(wpOcpp));
-    PressNext(form, Qt::Key_Enter);
+    QVERIFY(PressNext(form, Qt::Key_Enter));
     QCOMPARE(form.Step(), int(wpFinish));
 
     // Finish: save with the keypad's Enter, answer with Return, then Done.
     boxes.clear();
     boxes.answerKey = Qt::Key_Return;
-    PressButton(form.Save_btn, Qt::Key_Enter);
+    QVERIFY(PressButton(form.Save_btn, Qt::Key_Enter));
     QCOMPARE(boxes.texts(), QStringList {"Save configuration file success!!"});
-    PressNext(form, Qt::Key_Return);
+    QVERIFY(PressNext(form, Qt::Key_Return));
     QVERIFY(!form.isVisible());
 
     QFile saved(dir.filePath("TavikEVSEConfig"));

@@ -119,15 +119,20 @@ void TestProbeFleet::eachInItsPlace()
     QVERIFY(backOffice.Listen());
     std::vector<TProbeRequest> requests;
     requests.reserve(10);
+    // The time limit only ends a fleet that never has three under way; it
+    // is long so that a busy machine is not taken for one.
     for (int i = 0; i < 10; ++i)
         requests.push_back(
-            {QUrl(backOffice.Url(QStringLiteral("CB-%1").arg(i))), QStringLiteral("QVXE25C5AEF"), 5000, {}});
-    int told = 0;
+            {QUrl(backOffice.Url(QStringLiteral("CB-%1").arg(i))), QStringLiteral("QVXE25C5AEF"), 60000, {}});
+    QList<std::pair<int, int>> told;
     const std::vector<TProbeResult> results = RunProbeFleet(std::move(requests), 3, [&told](int done, int total) {
-        QCOMPARE(total, 10);
-        QCOMPARE(done, ++told);
+        told.append({done, total});
     });
-    QCOMPARE(told, 10);
+    // Progress is told once per unit, in order, out of the whole fleet.
+    QList<std::pair<int, int>> expectedProgress;
+    for (int done = 1; done <= 10; ++done)
+        expectedProgress.append({done, 10});
+    QCOMPARE(told, expectedProgress);
     QCOMPARE(int(results.size()), 10);
     for (int i = 0; i < 10; ++i)
         QCOMPARE(results[size_t(i)].Outcome, i % 2 == 1 ? TProbeOutcome::Rejected : TProbeOutcome::Accepted);
@@ -156,6 +161,7 @@ void TestProbeFleet::slowOneHoldsUpNobody()
         requests.push_back(
             {QUrl(backOffice.Url(QStringLiteral("CB-%1").arg(2 * i))), QStringLiteral("QVXE25C5AEF"), 60000, {}});
     const std::vector<TProbeResult> results = RunProbeFleet(std::move(requests), 2);
+    QCOMPARE(int(results.size()), 7);
     QCOMPARE(results[0].Outcome, TProbeOutcome::Closed);
     for (size_t i = 1; i < results.size(); ++i)
         QCOMPARE(results[i].Outcome, TProbeOutcome::Accepted);

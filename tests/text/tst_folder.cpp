@@ -73,16 +73,17 @@ void TestFolder::plantedNames()
     auto plant = [&](const QString& name, const char* linkTarget) {
         const QString path = root.filePath(QStringLiteral("out/") + name);
         if (planted == QLatin1String("link"))
-            QCOMPARE(::symlink(linkTarget, QFile::encodeName(path).constData()), 0);
-        else if (planted == QLatin1String("dangling"))
-            QCOMPARE(::symlink("../elsewhere/new", QFile::encodeName(path).constData()), 0);
-        else if (planted == QLatin1String("file"))
-            QVERIFY(WriteRaw(path, "own\n"));
-        else if (planted == QLatin1String("folder"))
-            QVERIFY(root.mkdir(QStringLiteral("out/") + name));
+            return ::symlink(linkTarget, QFile::encodeName(path).constData()) == 0;
+        if (planted == QLatin1String("dangling"))
+            return ::symlink("../elsewhere/new", QFile::encodeName(path).constData()) == 0;
+        if (planted == QLatin1String("file"))
+            return WriteRaw(path, "own\n");
+        if (planted == QLatin1String("folder"))
+            return root.mkdir(QStringLiteral("out/") + name);
+        return true;
     };
-    plant(QStringLiteral("unit"), "../elsewhere");
-    plant(QStringLiteral("file"), "../elsewhere/victim");
+    QVERIFY(plant(QStringLiteral("unit"), "../elsewhere"));
+    QVERIFY(plant(QStringLiteral("file"), "../elsewhere/victim"));
 
     std::string why;
     const std::optional<TFolder> out = TFolder::Open(root.filePath(QStringLiteral("out")), false, why);

@@ -3,6 +3,7 @@
 
 #include "text/TextFile.h"
 
+#include "support/Checks.h"
 #include "support/FatVolume.h"
 
 #include <QDir>
@@ -53,13 +54,14 @@ QByteArray readAll(const QString& path)
     return file.readAll();
 }
 
-void writeRaw(const QString& path, const QByteArray& bytes, mode_t mode)
+[[nodiscard]] bool writeRaw(const QString& path, const QByteArray& bytes, mode_t mode)
 {
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
+    CHECK_VERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    CHECK_COMPARE(file.write(bytes), bytes.size());
     file.close();
-    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    CHECK_COMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    return true;
 }
 
 bool save(const QString& path, const AnsiString& text)
@@ -134,7 +136,7 @@ void TestTextFile::ownerOnlyMode()
     QTemporaryDir dir;
     const QString path = dir.filePath(kName);
     if (earlierMode != 0)
-        writeRaw(path, kEarlier, static_cast<mode_t>(earlierMode));
+        QVERIFY(writeRaw(path, kEarlier, static_cast<mode_t>(earlierMode)));
     const mode_t oldUmask = ::umask(0);
     const bool saved = save(path, "Password:secret\n");
     ::umask(oldUmask);
@@ -187,7 +189,7 @@ void TestTextFile::fileSystemWithoutModes()
     QFETCH(bool, saved);
     QTemporaryDir dir;
     const QString path = dir.filePath(kName);
-    writeRaw(path, kEarlier, 0644);
+    QVERIFY(writeRaw(path, kEarlier, 0644));
     bool ok;
     {
         const ModesRefused refused(error);
@@ -226,12 +228,12 @@ void TestTextFile::cannotOpen()
     QTemporaryDir dir;
     QString target;
     if (parentIsFile) {
-        writeRaw(dir.filePath("plain"), kEarlier, 0644);
+        QVERIFY(writeRaw(dir.filePath("plain"), kEarlier, 0644));
         target = dir.filePath("plain/" + kName);
     } else {
         if (::geteuid() == 0)
             QSKIP("the superuser writes into a read-only directory");
-        writeRaw(dir.filePath(kName), kEarlier, 0600);
+        QVERIFY(writeRaw(dir.filePath(kName), kEarlier, 0600));
         QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0500), 0);
         target = dir.filePath(kName);
     }
@@ -251,7 +253,7 @@ void TestTextFile::failureMidwayKeepsEarlierFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(kName);
-    writeRaw(path, kEarlier, 0600);
+    QVERIFY(writeRaw(path, kEarlier, 0600));
 
     AnsiString text;
     for (int i = 0; i < 2000; ++i)
@@ -308,7 +310,7 @@ void TestTextFile::writeCutShortFails()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(kName);
-    writeRaw(path, kEarlier, 0600);
+    QVERIFY(writeRaw(path, kEarlier, 0600));
     AnsiString text;
     for (int i = 0; i < lines; ++i)
         text += "Server URL:ws://example.invalid/ocpp\n";
@@ -335,7 +337,7 @@ void TestTextFile::uncommittedWriteKeepsEarlierFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(kName);
-    writeRaw(path, kEarlier, 0600);
+    QVERIFY(writeRaw(path, kEarlier, 0600));
     {
         TTextFileWriter writer(path);
         QVERIFY(writer.Open());
@@ -380,14 +382,14 @@ void TestTextFile::readsWithinBounds()
     QByteArray bytes;
     if (kind == QLatin1String("limit") || kind == QLatin1String("beyond") || kind == QLatin1String("link")) {
         bytes = QByteArray(int(kMaxInputFileSize) + (kind == QLatin1String("beyond") ? 1 : 0), 'x');
-        writeRaw(path, bytes, 0644);
+        QVERIFY(writeRaw(path, bytes, 0644));
         if (kind == QLatin1String("link")) {
             const QString link = dir.filePath(QStringLiteral("link"));
             QVERIFY(QFile::link(path, link));
             path = link;
         }
     } else if (kind == QLatin1String("empty")) {
-        writeRaw(path, {}, 0644);
+        QVERIFY(writeRaw(path, {}, 0644));
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("input")));
     } else if (kind == QLatin1String("fifo")) {

@@ -2,6 +2,7 @@
 // failure is reported and never passes for success, and the file is the
 // owner's alone.
 
+#include "support/Checks.h"
 #include "support/FatVolume.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/WizardDriver.h"
@@ -28,13 +29,14 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
 }
 
-void WriteEarlierFile(const QString& path, mode_t mode)
+[[nodiscard]] bool WriteEarlierFile(const QString& path, mode_t mode)
 {
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    CHECK_VERIFY(file.open(QIODevice::WriteOnly));
     file.write(kEarlier);
     file.close();
-    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    CHECK_COMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    return true;
 }
 
 mode_t ModeOf(const QString& path)
@@ -87,7 +89,7 @@ private slots:
 private:
     // On the Finish page of a unit without network pages, "Off" and nothing
     // ticked.
-    void ReachFinish(TForm1& form);
+    [[nodiscard]] bool ReachFinish(TForm1& form);
     QString FilePath() const { return m_dir->filePath("TavikEVSEConfig"); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -110,17 +112,18 @@ void TestConfigurationSave::cleanup()
     m_dir.reset();
 }
 
-void TestConfigurationSave::ReachFinish(TForm1& form)
+bool TestConfigurationSave::ReachFinish(TForm1& form)
 {
-    QVERIFY(Wizard::Start(form, Wizard::ModelName('N')));
-    QVERIFY(Wizard::Next(form));
-    QCOMPARE(form.Step(), int(wpFinish));
+    CHECK_VERIFY(Wizard::Start(form, Wizard::ModelName('N')));
+    CHECK_VERIFY(Wizard::Next(form));
+    CHECK_COMPARE(form.Step(), int(wpFinish));
+    return true;
 }
 
 void TestConfigurationSave::secondSaveReplacesTheFirst()
 {
     TForm1 form;
-    ReachFinish(form);
+    QVERIFY(ReachFinish(form));
     QVERIFY(Wizard::Back(form));
     QVERIFY(User::click(form.CheckBox_Time_Zone));
     QVERIFY(User::pick(form.ComboBox_TimeZone, 27));
@@ -139,9 +142,9 @@ void TestConfigurationSave::secondSaveReplacesTheFirst()
 
 void TestConfigurationSave::fileIsTheOwnersAlone()
 {
-    WriteEarlierFile(FilePath(), 0644);
+    QVERIFY(WriteEarlierFile(FilePath(), 0644));
     TForm1 form;
-    ReachFinish(form);
+    QVERIFY(ReachFinish(form));
     QVERIFY(User::click(form.Save_btn));
     QCOMPARE(m_boxes->texts(), QStringList {kSuccess});
     QCOMPARE(ModeOf(FilePath()), mode_t(0600));
@@ -157,7 +160,7 @@ void TestConfigurationSave::savesOnAUsbStick()
     QVERIFY(QDir::setCurrent(stick.Path()));
     {
         TForm1 form;
-        ReachFinish(form);
+        QVERIFY(ReachFinish(form));
         QVERIFY(User::click(form.Save_btn));
         QVERIFY(User::click(form.Save_btn));
     }
@@ -180,7 +183,7 @@ void TestConfigurationSave::openFailureReported()
 {
     QFETCH(QString, obstacle);
     TForm1 form;
-    ReachFinish(form);
+    QVERIFY(ReachFinish(form));
 
     const QString sub = m_dir->filePath("work");
     QVERIFY(QDir().mkdir(sub));
@@ -210,9 +213,9 @@ void TestConfigurationSave::openFailureReported()
 
 void TestConfigurationSave::writeFailureKeepsTheEarlierFile()
 {
-    WriteEarlierFile(FilePath(), 0600);
+    QVERIFY(WriteEarlierFile(FilePath(), 0600));
     TForm1 form;
-    ReachFinish(form);
+    QVERIFY(ReachFinish(form));
     {
         FileSizeLimit limit(8);
         QVERIFY(User::click(form.Save_btn));
@@ -236,13 +239,15 @@ void TestConfigurationSave::writeFailureKeepsTheEarlierFile()
 void TestConfigurationSave::backWhileSuccessBoxIsOpenDemandsANewSave()
 {
     TForm1 form;
-    ReachFinish(form);
-    m_boxes->whileOpen = [&form](QMessageBox* box) {
+    QVERIFY(ReachFinish(form));
+    bool backed = false;
+    m_boxes->whileOpen = [&form, &backed](QMessageBox* box) {
         if (box->text() == kSuccess)
-            QVERIFY(Wizard::Back(form));
+            backed = Wizard::Back(form);
     };
     QVERIFY(User::click(form.Save_btn));
     m_boxes->whileOpen = nullptr;
+    QVERIFY(backed);
     QCOMPARE(m_boxes->texts(), QStringList {kSuccess});
     QTRY_VERIFY(MessageBoxWatcher::openBoxes().isEmpty());
     QCOMPARE(form.Step(), int(wpSystem));

@@ -1,6 +1,7 @@
 // Next and Back through the real buttons: the route each network option and
 // the factory default select, the System page's own messages, and Done.
 
+#include "support/Checks.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/WizardDriver.h"
 
@@ -10,15 +11,16 @@
 namespace {
 
 // What the user sees of the wizard's place.
-void VerifyOnPage(const TForm1& form, int page)
+[[nodiscard]] bool VerifyOnPage(const TForm1& form, int page)
 {
-    QCOMPARE(form.Step(), page);
-    QCOMPARE(Wizard::ShownPage(form), page);
+    CHECK_COMPARE(form.Step(), page);
+    CHECK_COMPARE(Wizard::ShownPage(form), page);
     for (int i = 0; i < form.PageControl->PageCount(); ++i)
-        QCOMPARE(form.PageControl->Page(i)->TabVisible(), i == page - 1);
-    QCOMPARE(form.Back_btn->isVisible(), page != wpSystem);
-    QVERIFY(form.Next_btn->isVisible());
-    QCOMPARE(form.Next_btn->Caption(), QString(page == wpFinish ? "Done" : "Next"));
+        CHECK_COMPARE(form.PageControl->Page(i)->TabVisible(), i == page - 1);
+    CHECK_COMPARE(form.Back_btn->isVisible(), page != wpSystem);
+    CHECK_VERIFY(form.Next_btn->isVisible());
+    CHECK_COMPARE(form.Next_btn->Caption(), QString(page == wpFinish ? "Done" : "Next"));
+    return true;
 }
 
 } // namespace
@@ -78,14 +80,14 @@ void TestNavigation::routes()
     TForm1 form;
     QVERIFY(Wizard::Start(form, Wizard::ModelName(network), factoryDefault));
     MessageBoxWatcher boxes;
-    VerifyOnPage(form, wpSystem);
+    QVERIFY(VerifyOnPage(form, wpSystem));
     for (qsizetype i = 1; i < route.size(); ++i) {
         QVERIFY(Wizard::Next(form));
-        VerifyOnPage(form, route[i]);
+        QVERIFY(VerifyOnPage(form, route[i]));
     }
     for (qsizetype i = route.size() - 2; i >= 0; --i) {
         QVERIFY(Wizard::Back(form));
-        VerifyOnPage(form, route[i]);
+        QVERIFY(VerifyOnPage(form, route[i]));
     }
     QVERIFY(boxes.boxes().isEmpty());
 }
@@ -126,7 +128,7 @@ void TestNavigation::systemPageMessages()
     MessageBoxWatcher boxes;
     QVERIFY(Wizard::Next(form));
     QCOMPARE(boxes.boxes(), (QList<SeenMessageBox> {{caption, message, QMessageBox::NoIcon}}));
-    VerifyOnPage(form, wpSystem);
+    QVERIFY(VerifyOnPage(form, wpSystem));
     QCOMPARE(form.Edit_ModelName->Text(), model);
 }
 
@@ -136,12 +138,12 @@ void TestNavigation::doneNeedsASaveSinceTheLastBack()
     QVERIFY(Wizard::Start(form, Wizard::ModelName('N')));
     MessageBoxWatcher boxes;
     QVERIFY(Wizard::Next(form));
-    VerifyOnPage(form, wpFinish);
+    QVERIFY(VerifyOnPage(form, wpFinish));
 
     QVERIFY(Wizard::Next(form)); // Done before any save
     QCOMPARE(boxes.texts(), QStringList {"Please Save Configuration file!!"});
     QCOMPARE(boxes.boxes().first().title, QString("Warning"));
-    VerifyOnPage(form, wpFinish);
+    QVERIFY(VerifyOnPage(form, wpFinish));
     QVERIFY(form.isVisible());
 
     boxes.clear();
@@ -174,7 +176,7 @@ void TestNavigation::showingSystemAgainReappliesFactoryDefault()
     // Locking behind the user's back is undone when System shows again.
     form.DisableAllSettings();
     QVERIFY(Wizard::Back(form));
-    VerifyOnPage(form, wpSystem);
+    QVERIFY(VerifyOnPage(form, wpSystem));
     QVERIFY(form.GroupBox_SysSetting->isVisible());
     QVERIFY(form.CheckBox_Time_Zone->isEnabled());
     QVERIFY(form.CheckBox_Time_Zone->Checked());

@@ -1,6 +1,7 @@
 // Typing the static address octets: a warning above 255 that keeps text and
 // focus, the focus moving on along the octets from 100 on, digits only.
 
+#include "support/Checks.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/WizardDriver.h"
 
@@ -10,13 +11,14 @@
 namespace {
 
 // Opens the Ethernet page with the static address group shown.
-void OpenStaticAddresses(TForm1& form)
+[[nodiscard]] bool OpenStaticAddresses(TForm1& form)
 {
-    QVERIFY(Wizard::Start(form, Wizard::ModelName('E')));
-    QVERIFY(Wizard::Next(form));
-    QVERIFY(User::click(form.CheckBox_DHCP_Client));
-    QVERIFY(User::pick(form.ComboBox_DHCPClient, 1));
-    QVERIFY(form.GroupBox_StaticIP->isVisible());
+    CHECK_VERIFY(Wizard::Start(form, Wizard::ModelName('E')));
+    CHECK_VERIFY(Wizard::Next(form));
+    CHECK_VERIFY(User::click(form.CheckBox_DHCP_Client));
+    CHECK_VERIFY(User::pick(form.ComboBox_DHCPClient, 1));
+    CHECK_VERIFY(form.GroupBox_StaticIP->isVisible());
+    return true;
 }
 
 // The focused control's name, once the window has the focus back (a message
@@ -93,7 +95,7 @@ void TestOctetEntry::typing()
     QFETCH(QStringList, messages);
 
     TForm1 form;
-    OpenStaticAddresses(form);
+    QVERIFY(OpenStaticAddresses(form));
     MessageBoxWatcher boxes;
     auto* target = form.findChild<TEdit*>(edit);
     target->setFocus();
@@ -108,7 +110,7 @@ void TestOctetEntry::typing()
 void TestOctetEntry::focusFollowsTheChain()
 {
     TForm1 form;
-    OpenStaticAddresses(form);
+    QVERIFY(OpenStaticAddresses(form));
     form.Edit_IP1->setFocus();
     QStringList visited;
     for (int i = 0; i < 12; ++i) {
@@ -124,7 +126,7 @@ void TestOctetEntry::focusFollowsTheChain()
 void TestOctetEntry::valueAboveRangeStillPassesThePageCheck()
 {
     TForm1 form;
-    OpenStaticAddresses(form);
+    QVERIFY(OpenStaticAddresses(form));
     MessageBoxWatcher boxes;
     for (TEdit* edit : form.OctetEdits())
         User::type(edit, "999");
@@ -138,7 +140,7 @@ void TestOctetEntry::valueAboveRangeStillPassesThePageCheck()
 void TestOctetEntry::pasteAndLettersRefused()
 {
     TForm1 form;
-    OpenStaticAddresses(form);
+    QVERIFY(OpenStaticAddresses(form));
     MessageBoxWatcher boxes;
     form.Edit_IP3->setFocus();
     QTest::keyClicks(form.Edit_IP3, "a-1 b");
@@ -155,7 +157,7 @@ void TestOctetEntry::pasteAndLettersRefused()
 void TestOctetEntry::emptyingChangesNothing()
 {
     TForm1 form;
-    OpenStaticAddresses(form);
+    QVERIFY(OpenStaticAddresses(form));
     MessageBoxWatcher boxes;
     User::type(form.Edit_IP4, "42");
     form.Edit_IP4->setFocus();

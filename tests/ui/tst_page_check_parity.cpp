@@ -2,6 +2,7 @@
 // each message that stops Next, driven through the window, beside the file
 // that would hold the same gap, run through stelvor-config check.
 
+#include "support/Checks.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/ToolRun.h"
 #include "support/WizardDriver.h"
@@ -12,36 +13,29 @@
 
 #include <functional>
 
-using Setup = std::function<void(TForm1&)>;
+// A case's set-up on its page; false when a step could not be done.
+using Setup = std::function<bool(TForm1&)>;
 Q_DECLARE_METATYPE(Setup)
 
 namespace {
 
-// Ticks the box as a user does. The cases tick boxes inside their setup,
-// which returns nothing: a box that could not be clicked is noted here, and
-// the test fails on it once the setup is done.
-QStringList gUnclicked;
-void Tick(TCheckBox* check)
-{
-    if (!User::click(check))
-        gUnclicked << check->objectName();
-}
-
 using Wizard::FillOctets;
 
-void StaticAddress(TForm1& f, int filledOctets)
+[[nodiscard]] bool StaticAddress(TForm1& f, int filledOctets)
 {
-    Tick(f.CheckBox_DHCP_Client);
-    QVERIFY(User::pick(f.ComboBox_DHCPClient, 1));
+    CHECK_VERIFY(User::click(f.CheckBox_DHCP_Client));
+    CHECK_VERIFY(User::pick(f.ComboBox_DHCPClient, 1));
     FillOctets(f, 0, filledOctets);
+    return true;
 }
 
-void Authentication(TForm1& f, int position, std::initializer_list<TEdit*> filled)
+[[nodiscard]] bool Authentication(TForm1& f, int position, std::initializer_list<TEdit*> filled)
 {
-    Tick(f.CheckBox_Authentication);
-    QVERIFY(User::pick(f.ComboBox_Authentication, position));
+    CHECK_VERIFY(User::click(f.CheckBox_Authentication));
+    CHECK_VERIFY(User::pick(f.ComboBox_Authentication, position));
     for (TEdit* edit : filled)
         User::type(edit, "x");
+    return true;
 }
 
 } // namespace
@@ -64,7 +58,7 @@ void TestPageCheckParity::refusedByBoth_data()
     auto row = [](int page, const Setup& setup, const char* message, const QByteArray& lines, const char* error) {
         QTest::newRow(message) << page << setup << QString::fromLatin1(message) << lines << QString::fromUtf8(error);
     };
-    auto tick = [](TCheckBox* TForm1::*check) { return Setup([check](TForm1& f) { Tick(f.*check); }); };
+    auto tick = [](TCheckBox* TForm1::*check) { return Setup([check](TForm1& f) { return User::click(f.*check); }); };
 
     row(wpSystem, tick(&TForm1::CheckBox_Authentication_Mode), "Please select Authentication Mode !!",
         "Authentication Mode:\n", "\"Authentication Mode:\" takes ");
@@ -82,19 +76,19 @@ void TestPageCheckParity::refusedByBoth_data()
     row(wpEthernet, tick(&TForm1::CheckBox_DHCP_Client), "Please Select DHCP mode!!", "DHCP Client:\n",
         "\"DHCP Client:\" takes ");
     row(
-        wpEthernet, [](TForm1& f) { StaticAddress(f, 0); }, "Please fill the IP address!!",
+        wpEthernet, [](TForm1& f) { return StaticAddress(f, 0); }, "Please fill the IP address!!",
         "DHCP Client:1\nIP address:...\nNetMask Address:10.10.10.10\nGateway Address:10.10.10.10\n",
         "\"IP address:\" must be four numbers");
     row(
-        wpEthernet, [](TForm1& f) { StaticAddress(f, 7); }, "Please fill the Mask address!!",
+        wpEthernet, [](TForm1& f) { return StaticAddress(f, 7); }, "Please fill the Mask address!!",
         "DHCP Client:1\nIP address:10.10.10.10\nNetMask Address:10.10.10.\nGateway Address:10.10.10.10\n",
         "\"NetMask Address:\" must be four numbers");
     row(
-        wpEthernet, [](TForm1& f) { StaticAddress(f, 11); }, "Please fill the Gateway address!!",
+        wpEthernet, [](TForm1& f) { return StaticAddress(f, 11); }, "Please fill the Gateway address!!",
         "DHCP Client:1\nIP address:10.10.10.10\nNetMask Address:10.10.10.10\nGateway Address:10.10.10.\n",
         "\"Gateway Address:\" must be four numbers");
     row(
-        wpEthernet, [](TForm1& f) { StaticAddress(f, 0); }, "Please fill the IP address!! (no address lines)",
+        wpEthernet, [](TForm1& f) { return StaticAddress(f, 0); }, "Please fill the IP address!! (no address lines)",
         "DHCP Client:1\n", R"("DHCP Client:1" (Off) needs a "IP address:" line)");
 
     row(wpWifi, tick(&TForm1::CheckBox_SSID), "Please fill SSID!!", "SSID:\n", "\"SSID:\" has no value");
@@ -109,21 +103,21 @@ void TestPageCheckParity::refusedByBoth_data()
     row(
         wpWifi,
         [](TForm1& f) {
-            Authentication(f, 1, {f.Edit_Phase1, f.Edit_Phase2});
+            return Authentication(f, 1, {f.Edit_Phase1, f.Edit_Phase2});
         },
         "Please fill Identity!!", "Authentication:1\nPhase1:PEAP\nPhase2:MSCHAPV2\n",
         R"("Authentication:1" (WPA-EAP) needs an "Identity:" line)");
     row(
         wpWifi,
         [](TForm1& f) {
-            Authentication(f, 2, {f.Edit_Identity, f.Edit_Phase2});
+            return Authentication(f, 2, {f.Edit_Identity, f.Edit_Phase2});
         },
         "Please fill Phase1!!", "Authentication:2\nIdentity:tech\nPhase2:MSCHAPV2\n",
         R"("Authentication:2" (802.1x) needs a "Phase1:" line)");
     row(
         wpWifi,
         [](TForm1& f) {
-            Authentication(f, 1, {f.Edit_Identity, f.Edit_Phase1});
+            return Authentication(f, 1, {f.Edit_Identity, f.Edit_Phase1});
         },
         "Please fill Phase2!!", "Authentication:1\nIdentity:tech\nPhase1:PEAP\n",
         R"("Authentication:1" (WPA-EAP) needs a "Phase2:" line)");
@@ -160,9 +154,7 @@ void TestPageCheckParity::refusedByBoth()
     for (int i = 0; i < 5 && form.Step() != page; ++i)
         QVERIFY(Wizard::Next(form));
     QCOMPARE(form.Step(), page);
-    gUnclicked.clear();
-    setup(form);
-    QCOMPARE(gUnclicked, QStringList());
+    QVERIFY(setup(form));
     QCOMPARE(boxes.texts(), QStringList());
     QVERIFY(Wizard::Next(form));
     QCOMPARE(boxes.texts(), QStringList {message});

@@ -4,6 +4,7 @@
 // were.
 
 #include "config/ConfigComposer.h"
+#include "support/Checks.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/WizardDriver.h"
 
@@ -11,20 +12,11 @@
 
 #include <functional>
 
-using Setup = std::function<void(TForm1&)>;
+// A case's set-up on its page; false when a step could not be done.
+using Setup = std::function<bool(TForm1&)>;
 Q_DECLARE_METATYPE(Setup)
 
 namespace {
-
-// Ticks the box as a user does. The cases tick boxes inside their setup,
-// which returns nothing: a box that could not be clicked is noted here, and
-// the test fails on it once the setup is done.
-QStringList gUnclicked;
-void Tick(TCheckBox* check)
-{
-    if (!User::click(check))
-        gUnclicked << check->objectName();
-}
 
 using Wizard::FillOctets;
 
@@ -52,95 +44,104 @@ void TestPageChecks::firstMissingValue_data()
 
     // System page
     row(
-        "system: nothing ticked", wpSystem, [](TForm1&) {}, "", "");
+        "system: nothing ticked", wpSystem, [](TForm1&) { return true; }, "", "");
     row(
-        "system: authentication mode", wpSystem, [](TForm1& f) { Tick(f.CheckBox_Authentication_Mode); },
+        "system: authentication mode", wpSystem, [](TForm1& f) { return User::click(f.CheckBox_Authentication_Mode); },
         "Please select Authentication Mode !!", warning);
     row(
         "system: only the first of two", wpSystem,
         [](TForm1& f) {
-            Tick(f.CheckBox_Max_Charging_Duration);
-            Tick(f.CheckBox_Max_Charging_Power);
+            CHECK_VERIFY(User::click(f.CheckBox_Max_Charging_Duration));
+            CHECK_VERIFY(User::click(f.CheckBox_Max_Charging_Power));
+            return true;
         },
         "Please select Max. Charging Power !!", warning);
     row(
-        "system: SOC", wpSystem, [](TForm1& f) { Tick(f.CheckBox_Max_Charging_SOC); },
+        "system: SOC", wpSystem, [](TForm1& f) { return User::click(f.CheckBox_Max_Charging_SOC); },
         "Please select Max. Charging SOC !!", warning);
     row(
-        "system: time zone", wpSystem, [](TForm1& f) { Tick(f.CheckBox_Time_Zone); }, "Please select Time Zone !!",
-        warning);
+        "system: time zone", wpSystem, [](TForm1& f) { return User::click(f.CheckBox_Time_Zone); },
+        "Please select Time Zone !!", warning);
     row(
         "system: last of six", wpSystem,
         [](TForm1& f) {
             for (int r = srAuthenticationMode; r <= srDefaultLanguage; ++r)
-                Tick(f.Settings()[size_t(r)].Check);
+                CHECK_VERIFY(User::click(f.Settings()[size_t(r)].Check));
             for (int r = srAuthenticationMode; r < srDefaultLanguage; ++r)
-                QVERIFY(User::pick(f.Settings()[size_t(r)].Choice, 0));
+                CHECK_VERIFY(User::pick(f.Settings()[size_t(r)].Choice, 0));
+            return true;
         },
         "Please select Default Language !!", warning);
     row(
         "system: all chosen", wpSystem,
         [](TForm1& f) {
             for (int r = srAuthenticationMode; r <= srDefaultLanguage; ++r) {
-                Tick(f.Settings()[size_t(r)].Check);
-                QVERIFY(User::pick(f.Settings()[size_t(r)].Choice, 0));
+                CHECK_VERIFY(User::click(f.Settings()[size_t(r)].Check));
+                CHECK_VERIFY(User::pick(f.Settings()[size_t(r)].Choice, 0));
             }
+            return true;
         },
         "", "");
 
     // Ethernet page
     row(
-        "ethernet: DHCP unticked, octets empty", wpEthernet, [](TForm1&) {}, "", "");
+        "ethernet: DHCP unticked, octets empty", wpEthernet, [](TForm1&) { return true; }, "", "");
     row(
-        "ethernet: no DHCP mode", wpEthernet, [](TForm1& f) { Tick(f.CheckBox_DHCP_Client); },
+        "ethernet: no DHCP mode", wpEthernet, [](TForm1& f) { return User::click(f.CheckBox_DHCP_Client); },
         "Please Select DHCP mode!!", alert);
     row(
         "ethernet: DHCP on, octets empty", wpEthernet,
         [](TForm1& f) {
-            Tick(f.CheckBox_DHCP_Client);
-            QVERIFY(User::pick(f.ComboBox_DHCPClient, 0));
+            CHECK_VERIFY(User::click(f.CheckBox_DHCP_Client));
+            CHECK_VERIFY(User::pick(f.ComboBox_DHCPClient, 0));
+            return true;
         },
         "", "");
     row(
         "ethernet: static, nothing filled", wpEthernet,
         [](TForm1& f) {
-            Tick(f.CheckBox_DHCP_Client);
-            QVERIFY(User::pick(f.ComboBox_DHCPClient, 1));
+            CHECK_VERIFY(User::click(f.CheckBox_DHCP_Client));
+            CHECK_VERIFY(User::pick(f.ComboBox_DHCPClient, 1));
+            return true;
         },
         "Please fill the IP address!!", alert);
     row(
         "ethernet: one mask octet empty", wpEthernet,
         [](TForm1& f) {
-            Tick(f.CheckBox_DHCP_Client);
-            QVERIFY(User::pick(f.ComboBox_DHCPClient, 1));
+            CHECK_VERIFY(User::click(f.CheckBox_DHCP_Client));
+            CHECK_VERIFY(User::pick(f.ComboBox_DHCPClient, 1));
             FillOctets(f, 0, 7);
+            return true;
         },
         "Please fill the Mask address!!", alert);
     row(
         "ethernet: gateway empty", wpEthernet,
         [](TForm1& f) {
-            Tick(f.CheckBox_DHCP_Client);
-            QVERIFY(User::pick(f.ComboBox_DHCPClient, 1));
+            CHECK_VERIFY(User::click(f.CheckBox_DHCP_Client));
+            CHECK_VERIFY(User::pick(f.ComboBox_DHCPClient, 1));
             FillOctets(f, 0, 11);
+            return true;
         },
         "Please fill the Gateway address!!", alert);
     row(
         "ethernet: static, all filled", wpEthernet,
         [](TForm1& f) {
-            Tick(f.CheckBox_DHCP_Client);
-            QVERIFY(User::pick(f.ComboBox_DHCPClient, 1));
+            CHECK_VERIFY(User::click(f.CheckBox_DHCP_Client));
+            CHECK_VERIFY(User::pick(f.ComboBox_DHCPClient, 1));
             FillOctets(f, 0, 12);
+            return true;
         },
         "", "");
 
     // 3G page
     row(
-        "3G: APN empty", wp3G, [](TForm1& f) { Tick(f.CheckBox_APN); }, "Please fill APN!!", alert);
+        "3G: APN empty", wp3G, [](TForm1& f) { return User::click(f.CheckBox_APN); }, "Please fill APN!!", alert);
     row(
         "3G: APN of blanks", wp3G,
         [](TForm1& f) {
-            Tick(f.CheckBox_APN);
+            CHECK_VERIFY(User::click(f.CheckBox_APN));
             User::type(f.Edit_APN, "  ");
+            return true;
         },
         "", "");
 
@@ -148,78 +149,86 @@ void TestPageChecks::firstMissingValue_data()
     row(
         "wifi: SSID before password", wpWifi,
         [](TForm1& f) {
-            Tick(f.CheckBox_SSID);
-            Tick(f.CheckBox_Password);
+            CHECK_VERIFY(User::click(f.CheckBox_SSID));
+            CHECK_VERIFY(User::click(f.CheckBox_Password));
+            return true;
         },
         "Please fill SSID!!", alert);
     row(
         "wifi: SSID of blanks passes, password missing", wpWifi,
         [](TForm1& f) {
-            Tick(f.CheckBox_SSID);
+            CHECK_VERIFY(User::click(f.CheckBox_SSID));
             User::type(f.Edit_SSID, " ");
-            Tick(f.CheckBox_Password);
+            CHECK_VERIFY(User::click(f.CheckBox_Password));
+            return true;
         },
         "Please fill Password!!", alert);
     row(
-        "wifi: authentication", wpWifi, [](TForm1& f) { Tick(f.CheckBox_Authentication); },
+        "wifi: authentication", wpWifi, [](TForm1& f) { return User::click(f.CheckBox_Authentication); },
         "Please Select Authentication method!!", alert);
     row(
-        "wifi: protocol", wpWifi, [](TForm1& f) { Tick(f.CheckBox_Protocol); }, "Please Select Protocol type!!", alert);
+        "wifi: protocol", wpWifi, [](TForm1& f) { return User::click(f.CheckBox_Protocol); },
+        "Please Select Protocol type!!", alert);
     row(
-        "wifi: encryption", wpWifi, [](TForm1& f) { Tick(f.CheckBox_Encryption); }, "Please Select Encryption method!!",
-        alert);
+        "wifi: encryption", wpWifi, [](TForm1& f) { return User::click(f.CheckBox_Encryption); },
+        "Please Select Encryption method!!", alert);
     row(
         "wifi: WPA-EAP unticked, identity empty", wpWifi,
         [](TForm1& f) {
-            Tick(f.CheckBox_Authentication);
-            QVERIFY(User::pick(f.ComboBox_Authentication, 1));
-            Tick(f.CheckBox_Authentication);
+            CHECK_VERIFY(User::click(f.CheckBox_Authentication));
+            CHECK_VERIFY(User::pick(f.ComboBox_Authentication, 1));
+            CHECK_VERIFY(User::click(f.CheckBox_Authentication));
+            return true;
         },
         "Please fill Identity!!", alert);
     row(
         "wifi: 802.1x, phase 1 empty", wpWifi,
         [](TForm1& f) {
-            Tick(f.CheckBox_Authentication);
-            QVERIFY(User::pick(f.ComboBox_Authentication, 2));
+            CHECK_VERIFY(User::click(f.CheckBox_Authentication));
+            CHECK_VERIFY(User::pick(f.ComboBox_Authentication, 2));
             User::type(f.Edit_Identity, "user");
+            return true;
         },
         "Please fill Phase1!!", alert);
     row(
         "wifi: 802.1x, phase 2 empty", wpWifi,
         [](TForm1& f) {
-            Tick(f.CheckBox_Authentication);
-            QVERIFY(User::pick(f.ComboBox_Authentication, 2));
+            CHECK_VERIFY(User::click(f.CheckBox_Authentication));
+            CHECK_VERIFY(User::pick(f.ComboBox_Authentication, 2));
             User::type(f.Edit_Identity, "user");
             User::type(f.Edit_Phase1, "PEAP");
+            return true;
         },
         "Please fill Phase2!!", alert);
     row(
         "wifi: WPA-PSK needs no identity", wpWifi,
         [](TForm1& f) {
-            Tick(f.CheckBox_Authentication);
-            QVERIFY(User::pick(f.ComboBox_Authentication, 0));
+            CHECK_VERIFY(User::click(f.CheckBox_Authentication));
+            CHECK_VERIFY(User::pick(f.ComboBox_Authentication, 0));
+            return true;
         },
         "", "");
 
     // OCPP page
     row(
-        "ocpp: back office", wpOcpp, [](TForm1& f) { Tick(f.CheckBox_Back_Office); },
+        "ocpp: back office", wpOcpp, [](TForm1& f) { return User::click(f.CheckBox_Back_Office); },
         "Please Select Back Office type!!", alert);
     row(
-        "ocpp: local list", wpOcpp, [](TForm1& f) { Tick(f.CheckBox_Local_List_Support); },
+        "ocpp: local list", wpOcpp, [](TForm1& f) { return User::click(f.CheckBox_Local_List_Support); },
         "Please Select Local List Support type!!", alert);
     row(
-        "ocpp: offline policy", wpOcpp, [](TForm1& f) { Tick(f.CheckBox_Offline_Policy); },
+        "ocpp: offline policy", wpOcpp, [](TForm1& f) { return User::click(f.CheckBox_Offline_Policy); },
         "Please Select Offline Policy type!!", alert);
     row(
-        "ocpp: charge box id", wpOcpp, [](TForm1& f) { Tick(f.CheckBox_Charge_Box_ID); }, "Please fill Charge Box ID!!",
-        alert);
+        "ocpp: charge box id", wpOcpp, [](TForm1& f) { return User::click(f.CheckBox_Charge_Box_ID); },
+        "Please fill Charge Box ID!!", alert);
     row(
         "ocpp: server url after the lists", wpOcpp,
         [](TForm1& f) {
-            Tick(f.CheckBox_Server_URL);
-            Tick(f.CheckBox_Offline_Policy);
-            QVERIFY(User::pick(f.ComboBox_OfflinePolicy, 3));
+            CHECK_VERIFY(User::click(f.CheckBox_Server_URL));
+            CHECK_VERIFY(User::click(f.CheckBox_Offline_Policy));
+            CHECK_VERIFY(User::pick(f.ComboBox_OfflinePolicy, 3));
+            return true;
         },
         "Please fill Server URL!!", alert);
 }
@@ -244,9 +253,7 @@ void TestPageChecks::firstMissingValue()
     QCOMPARE(form.Step(), page);
     QVERIFY(boxes.boxes().isEmpty());
 
-    gUnclicked.clear();
-    setup(form);
-    QCOMPARE(gUnclicked, QStringList());
+    QVERIFY(setup(form));
     QVERIFY(boxes.boxes().isEmpty());
     const AnsiString entriesBefore = ComposeConfiguration(form.ReadConfigValues());
     QVERIFY(Wizard::Next(form));

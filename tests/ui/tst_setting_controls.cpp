@@ -2,6 +2,7 @@
 // check boxes, and the DHCP and Wi-Fi authentication choices, driven as a
 // user drives them.
 
+#include "support/Checks.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/WizardDriver.h"
 
@@ -18,15 +19,16 @@ QList<bool> ValueControlsEnabled(const TForm1& form)
     return enabled;
 }
 
-void VerifyLocked(const TForm1& form, bool locked)
+[[nodiscard]] bool VerifyLocked(const TForm1& form, bool locked)
 {
-    QCOMPARE(form.GroupBox_SysSetting->Visible(), !locked);
+    CHECK_COMPARE(form.GroupBox_SysSetting->Visible(), !locked);
     for (const TSettingRow& row : form.Settings())
-        QVERIFY2(row.Check->Enabled() == !locked, qPrintable(row.Check->objectName()));
+        CHECK_VERIFY2(row.Check->Enabled() == !locked, qPrintable(row.Check->objectName()));
     for (TEdit* edit : form.OctetEdits())
-        QCOMPARE(edit->Enabled(), !locked);
+        CHECK_COMPARE(edit->Enabled(), !locked);
     for (TEdit* edit : {form.Edit_Identity, form.Edit_Phase1, form.Edit_Phase2})
-        QCOMPARE(edit->Enabled(), !locked);
+        CHECK_COMPARE(edit->Enabled(), !locked);
+    return true;
 }
 
 } // namespace
@@ -54,24 +56,24 @@ void TestSettingControls::factoryDefaultOpensAndLocks()
 {
     TForm1 form;
     QVERIFY(Wizard::Start(form, Wizard::ModelName('A'), -1));
-    VerifyLocked(form, true);
+    QVERIFY(VerifyLocked(form, true));
 
     QVERIFY(User::pick(form.ComboBox_FactoryDefault, 0)); // "Off"
-    VerifyLocked(form, false);
+    QVERIFY(VerifyLocked(form, false));
     QCOMPARE(ValueControlsEnabled(form), QList<bool>(kSettingRowCount, false));
 
     QVERIFY(User::pick(form.ComboBox_FactoryDefault, 1)); // "On"
-    VerifyLocked(form, true);
+    QVERIFY(VerifyLocked(form, true));
 
     // A typed text that is no item leaves nothing chosen: locked as "On".
     QVERIFY(User::pick(form.ComboBox_FactoryDefault, 0));
     User::erase(form.ComboBox_FactoryDefault->lineEdit());
     User::type(form.ComboBox_FactoryDefault->lineEdit(), "Of");
     QCOMPARE(form.ComboBox_FactoryDefault->ItemIndex(), -1);
-    VerifyLocked(form, true);
+    QVERIFY(VerifyLocked(form, true));
     User::type(form.ComboBox_FactoryDefault->lineEdit(), "f");
     QCOMPARE(form.ComboBox_FactoryDefault->ItemIndex(), 0);
-    VerifyLocked(form, false);
+    QVERIFY(VerifyLocked(form, false));
 }
 
 void TestSettingControls::lockingKeepsEveryEntry()
@@ -84,7 +86,7 @@ void TestSettingControls::lockingKeepsEveryEntry()
     QVERIFY(User::pick(form.ComboBox_TimeZone, 23));
 
     QVERIFY(User::pick(form.ComboBox_FactoryDefault, 1)); // "On"
-    VerifyLocked(form, true);
+    QVERIFY(VerifyLocked(form, true));
     QVERIFY(form.CheckBox_Max_Charging_Power->Checked());
     QCOMPARE(form.ComboBox_MaxChargingPower->ItemIndex(), 15);
     QCOMPARE(form.ComboBox_MaxChargingPower->Text(), QString("25"));
@@ -94,7 +96,7 @@ void TestSettingControls::lockingKeepsEveryEntry()
     QVERIFY(!form.ComboBox_AuthenticationMode->Enabled());
 
     QVERIFY(User::pick(form.ComboBox_FactoryDefault, 0)); // "Off" again
-    VerifyLocked(form, false);
+    QVERIFY(VerifyLocked(form, false));
     QCOMPARE(form.ComboBox_TimeZone->Text(), QString("UTC+05:45"));
     QVERIFY(form.CheckBox_Time_Zone->Checked());
 }

@@ -15,15 +15,17 @@
 #include "forms/Application.h"
 #include "forms/Controls.h"
 #include "forms/Exception.h"
+#include "forms/MessageBox.h"
 #include "ui/TForm1.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QTextStream>
-#include <QTimer>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -53,41 +55,77 @@ void Report(const QString& line)
     out.flush();
 }
 
-// Answers message boxes as a user would and notes shown windows.
+// Whether a message box is on the screen.
+bool BoxOpen()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(widget) && widget->isVisible())
+            return true;
+    }
+    return false;
+}
+
+// Answers message boxes as a user would, notes shown windows and, when told
+// to, closes the wizard window once it is up and no box is open. Boxes are
+// handed over by the form layer's seam as soon as they show, and the window
+// is closed from its Show event: nothing here waits on a timer.
 class Watcher : public QObject {
 public:
-    Watcher()
+    // `onceUp` runs once, with the window up and no box open, just before
+    // the window is closed; none: the window is left open.
+    explicit Watcher(std::function<void()> onceUp = {})
         : QObject(qApp)
+        , FOnceUp(std::move(onceUp))
     {
-        connect(&FTimer, &QTimer::timeout, this, &Watcher::Poll);
-        FTimer.start(5);
+        MessageBoxSeam::SetHook([this](QMessageBox& box) { Answer(box); });
         qApp->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && qobject_cast<TForm*>(watched))
+        if (event->type() == QEvent::Show && qobject_cast<TForm*>(watched)) {
             gWindowShown = true;
+            if (FOnceUp && watched == Form1)
+                QueueClose();
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void Poll()
+    void Answer(QMessageBox& box)
     {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (!box || !box->isVisible())
-                continue;
-            // One line a box: a line break in its text is reported as \n.
-            const QString text = box->text().replace(QLatin1Char('\n'), QLatin1String("\\n"));
-            Report(QString("box\t%1\t%2\t%3").arg(box->windowTitle(), text).arg(IconName(box->icon())));
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            return;
-        }
+        // One line a box: a line break in its text is reported as \n.
+        const QString text = box.text().replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        Report(QString("box\t%1\t%2\t%3").arg(box.windowTitle(), text).arg(IconName(box.icon())));
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+        // A close put off for this box is tried again once it is gone.
+        if (std::exchange(FClosePending, false))
+            QueueClose();
     }
 
-    QTimer FTimer;
+    void QueueClose()
+    {
+        QMetaObject::invokeMethod(
+            this, [this] { Close(); }, Qt::QueuedConnection);
+    }
+
+    void Close()
+    {
+        if (!FOnceUp || !Form1 || !Form1->isVisible())
+            return;
+        // A box shown but not yet handed over (its hand-over is queued behind
+        // this call): its answer tries again.
+        if (BoxOpen()) {
+            FClosePending = true;
+            return;
+        }
+        std::exchange(FOnceUp, {})();
+        Form1->close();
+    }
+
+    std::function<void()> FOnceUp;
+    bool FClosePending = false;
 };
 
 class FailingForm : public TForm {
@@ -136,35 +174,16 @@ int main(int argc, char** argv)
         };
     } else if (std::strcmp(scenario, "close-window") == 0) {
         createForms = [] {
-            new Watcher;
-            Application->CreateForm(Form1);
             // Once the window is up, close it as its close box does.
-            auto* closer = new QTimer(qApp);
-            QObject::connect(closer, &QTimer::timeout, closer, [closer] {
-                if (Form1->isVisible()) {
-                    closer->stop();
-                    Form1->close();
-                }
-            });
-            closer->start(20);
+            new Watcher([] {});
+            Application->CreateForm(Form1);
         };
     } else if (std::strcmp(scenario, "wizard") == 0) {
         const int result = RunWizard(argc - 1, argv + 1, [] {
-            new Watcher;
-            auto* closer = new QTimer(qApp);
-            QObject::connect(closer, &QTimer::timeout, closer, [closer] {
-                if (!Form1 || !Form1->isVisible() || QApplication::activeModalWidget() != nullptr)
-                    return;
-                for (QWidget* widget : QApplication::topLevelWidgets()) {
-                    if (qobject_cast<QMessageBox*>(widget) && widget->isVisible())
-                        return;
-                }
-                closer->stop();
+            new Watcher([] {
                 Report(QString("model\t%1").arg(Form1->Edit_ModelName->Text()));
                 Report(QString("save\t%1").arg(Form1->SavePath()));
-                Form1->close();
             });
-            closer->start(50);
         });
         Report(QString("shown\t%1").arg(gWindowShown ? "yes" : "no"));
         return result;
