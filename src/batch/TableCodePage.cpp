@@ -1,5 +1,7 @@
 #include "batch/TableCodePage.h"
 
+#include "text/CodePages.h"
+
 #include <QStringDecoder>
 
 #include <array>
@@ -7,25 +9,17 @@
 namespace {
 
 struct TCodePage {
-    const char* Name;
+    unsigned Number;
     const char* Words;
 };
 
 // The other 8-bit code pages of Windows that a European spreadsheet writes.
 constexpr std::array<TCodePage, 4> kOthers = {{
-    {"windows-1250", "Windows-1250 (Central European)"},
-    {"windows-1257", "Windows-1257 (Baltic)"},
-    {"windows-1251", "Windows-1251 (Cyrillic)"},
-    {"windows-1253", "Windows-1253 (Greek)"},
+    {1250, "Windows-1250 (Central European)"},
+    {1257, "Windows-1257 (Baltic)"},
+    {1251, "Windows-1251 (Cyrillic)"},
+    {1253, "Windows-1253 (Greek)"},
 }};
-
-std::optional<QString> Decoded(const char* codePage, std::string_view bytes)
-{
-    QStringDecoder decoder(codePage, QStringDecoder::Flag::Stateless);
-    if (!decoder.isValid())
-        return std::nullopt;
-    return QString(decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size()))));
-}
 
 // A character beyond ASCII that is no letter, next to a letter: a symbol
 // inside a word, which real names seldom hold ("£ód" for "Łód").
@@ -75,7 +69,8 @@ int LineOf(const QString& text, qsizetype at)
 {
     int line = 1;
     for (qsizetype i = 0; i < at; ++i) {
-        if (text[i] == QLatin1Char('\n') || (text[i] == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n'))))
+        if (text[i] == QLatin1Char('\n')
+            || (text[i] == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n'))))
             ++line;
     }
     return line;
@@ -92,14 +87,14 @@ std::optional<TCodePageMismatch> OtherCodePage(std::string_view bytes)
     const QString decoded = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     if (!utf8.hasError())
         return std::nullopt;
-    const std::optional<QString> western = Decoded("windows-1252", bytes);
+    const std::optional<QString> western = FromCodePage(1252, bytes);
     if (!western)
         return std::nullopt;
     const auto [at, odd] = OddCharacters(*western);
     if (odd == 0)
         return std::nullopt;
     for (const TCodePage& other : kOthers) {
-        const std::optional<QString> text = Decoded(other.Name, bytes);
+        const std::optional<QString> text = FromCodePage(other.Number, bytes);
         // Every code page here has one character for each byte, so that a
         // position in one text is the same in the other.
         if (!text || text->size() != western->size() || OddCharacters(*text).second > 0)

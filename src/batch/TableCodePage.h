@@ -5,8 +5,8 @@
 // Central European Windows, Windows-1250, whose "Łódź" reads as "£ódŸ" in
 // Windows-1252 without any error. Such a table reads better in the other
 // code page: its letters stay letters, where Windows-1252 puts symbols
-// inside words. The code pages are Qt's (ICU's where Qt is built with it);
-// where Qt has none of them, no table is doubted.
+// inside words. The code pages are the system's on Windows and Qt's (ICU's)
+// elsewhere; where there are none, no table is doubted.
 
 #include <optional>
 #include <string>

@@ -155,4 +155,3 @@ std::vector<TConfigLine> SplitConfigLines(std::string_view bytes, TConfigProblem
                                 + "; every line must be a label and its value (empty lines may only end the file)"});
     return lines;
 }
-
