@@ -847,6 +847,10 @@ void TestBatchCommand::tableInAnotherCodePage_data()
                                                                    "e Gr\xf6\xdf"
                                                                    "e")
                                                      << QString();
+    // "²" reads as a Cyrillic letter in Windows-1251, beside Latin ones.
+    QTest::newRow("Windows-1252, a symbol beside a letter") << QByteArray("Fl\xe4"
+                                                                          "che 20m\xb2")
+                                                            << QString();
 }
 
 void TestBatchCommand::tableInAnotherCodePage()
