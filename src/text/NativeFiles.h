@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Native {
@@ -124,5 +125,10 @@ int RunInstead(const std::string& program, const std::vector<std::string>& argum
 
 // The reason of the last failed system call, in words.
 std::string LastError();
+
+// Bytes in a Windows code page (1250, 1252, ...) as text, one character for
+// each byte; nothing when the system has no such code page. Linux asks Qt's
+// ICU converters, Windows its own tables, which Qt without ICU lacks.
+std::optional<QString> DecodeCodePage(unsigned codePage, std::string_view bytes);
 
 } // namespace Native

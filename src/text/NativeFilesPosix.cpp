@@ -4,6 +4,7 @@
 #include "text/NativeFiles.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstdlib>
@@ -304,5 +305,14 @@ int RunInstead(const std::string& program, const std::vector<std::string>& argum
 }
 
 std::string LastError() { return std::strerror(errno); }
+
+std::optional<QString> DecodeCodePage(unsigned codePage, std::string_view bytes)
+{
+    const QByteArray name = "windows-" + QByteArray::number(codePage);
+    QStringDecoder decoder(name.constData(), QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        return std::nullopt;
+    return QString(decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size()))));
+}
 
 } // namespace Native

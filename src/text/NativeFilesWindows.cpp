@@ -361,4 +361,19 @@ int RunInstead(const std::string& program, const std::vector<std::string>& argum
 
 std::string LastError() { return ErrorText(GetLastError()); }
 
+std::optional<QString> DecodeCodePage(unsigned codePage, std::string_view bytes)
+{
+    if (!IsValidCodePage(codePage))
+        return std::nullopt;
+    if (bytes.empty())
+        return QString();
+    const int size = int(bytes.size());
+    const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
+    if (length <= 0)
+        return std::nullopt;
+    std::wstring text(size_t(length), L'\0');
+    MultiByteToWideChar(codePage, 0, bytes.data(), size, text.data(), length);
+    return QString::fromStdWString(text);
+}
+
 } // namespace Native
