@@ -1,6 +1,6 @@
 #include "batch/TableCodePage.h"
 
-#include "text/CodePages.h"
+#include "text/NativeFiles.h"
 
 #include <QStringDecoder>
 
@@ -96,14 +96,14 @@ std::optional<TCodePageMismatch> OtherCodePage(std::string_view bytes)
     const QString decoded = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     if (!utf8.hasError())
         return std::nullopt;
-    const std::optional<QString> western = FromCodePage(1252, bytes);
+    const std::optional<QString> western = Native::DecodeCodePage(1252, bytes);
     if (!western)
         return std::nullopt;
     const auto [at, odd] = OddCharacters(*western);
     if (odd == 0)
         return std::nullopt;
     for (const TCodePage& other : kOthers) {
-        const std::optional<QString> text = FromCodePage(other.Number, bytes);
+        const std::optional<QString> text = Native::DecodeCodePage(other.Number, bytes);
         // Every code page here has one character for each byte, so that a
         // position in one text is the same in the other.
         if (!text || text->size() != western->size() || OddCharacters(*text).second > 0)
