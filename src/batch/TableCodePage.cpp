@@ -5,7 +5,6 @@
 #include <QStringDecoder>
 
 #include <array>
-#include <utility>
 
 namespace {
 
@@ -21,6 +20,13 @@ constexpr std::array<TCodePage, 4> kOthers = {{
     {1251, "Windows-1251 (Cyrillic)"},
     {1253, "Windows-1253 (Greek)"},
 }};
+
+// The code pages come from the system: Qt's ICU converters on Linux,
+// Windows' own tables there (Qt for Windows is built without ICU).
+std::optional<QString> Decoded(unsigned codePage, std::string_view bytes)
+{
+    return Native::DecodeCodePage(codePage, bytes);
+}
 
 // A character beyond ASCII that is no letter, next to a letter: a symbol
 // inside a word, which real names seldom hold ("£ód" for "Łód"); or a
@@ -96,14 +102,14 @@ std::optional<TCodePageMismatch> OtherCodePage(std::string_view bytes)
     const QString decoded = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     if (!utf8.hasError())
         return std::nullopt;
-    const std::optional<QString> western = Native::DecodeCodePage(1252, bytes);
+    const std::optional<QString> western = Decoded(1252, bytes);
     if (!western)
         return std::nullopt;
     const auto [at, odd] = OddCharacters(*western);
     if (odd == 0)
         return std::nullopt;
     for (const TCodePage& other : kOthers) {
-        const std::optional<QString> text = Native::DecodeCodePage(other.Number, bytes);
+        const std::optional<QString> text = Decoded(other.Number, bytes);
         // Every code page here has one character for each byte, so that a
         // position in one text is the same in the other.
         if (!text || text->size() != western->size() || OddCharacters(*text).second > 0)

@@ -5,8 +5,9 @@
 // Central European Windows, Windows-1250, whose "Łódź" reads as "£ódŸ" in
 // Windows-1252 without any error. Such a table reads better in the other
 // code page: its letters stay letters, where Windows-1252 puts symbols
-// inside words. The code pages are the system's on Windows and Qt's (ICU's)
-// elsewhere; where there are none, no table is doubted.
+// inside words. The code pages are the system's (Qt's ICU converters on
+// Linux, Windows' own tables on Windows); where the system has none of
+// them, no table is doubted.
 
 #include <optional>
 #include <string>
