@@ -29,13 +29,21 @@ std::optional<QString> Decoded(unsigned codePage, std::string_view bytes)
 }
 
 // A character beyond ASCII that is no letter, next to a letter: a symbol
-// inside a word, which real names seldom hold ("£ód" for "Łód").
+// inside a word, which real names seldom hold ("£ód" for "Łód"); or a
+// letter of another script than the letter beside it ("Flдche" for
+// "Fläche" read as Cyrillic).
 bool OddAt(const QString& text, qsizetype i)
 {
     const QChar c = text[i];
-    if (c.unicode() < 0x80 || c.isLetter() || c.isMark())
+    if (c.unicode() < 0x80 || c.isMark())
         return false;
-    return (i > 0 && text[i - 1].isLetter()) || (i + 1 < text.size() && text[i + 1].isLetter());
+    for (const qsizetype j : {i - 1, i + 1}) {
+        if (j < 0 || j >= text.size() || !text[j].isLetter())
+            continue;
+        if (!c.isLetter() || text[j].script() != c.script())
+            return true;
+    }
+    return false;
 }
 
 // Where the first odd character stands, and how many there are.

@@ -47,6 +47,6 @@ AnsiString LineNumbers(const std::vector<int>& numbers)
         text.append(runs[run]);
     }
     if (rest > 0)
-        text.append(" and " + CountOf((long long)rest, "more line"));
+        text.append(" and " + CountOf(static_cast<long long>(rest), "more line"));
     return text;
 }

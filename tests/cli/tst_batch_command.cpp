@@ -867,38 +867,45 @@ void TestBatchCommand::tableInAnotherCodePage_data()
 {
     // A plain "CSV" save on a Central European system is Windows-1250; read
     // as Windows-1252 its letters would silently become others.
-    QTest::addColumn<QString>("codePage");
-    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QByteArray>("ssid"); // as the code page writes it
     QTest::addColumn<QString>("error"); // how the one line starts; empty when the table is read
-    const QString polish = QStringLiteral(
-        "units.csv:3: error: the table is saved in Windows-1250 (Central European), not in Windows-1252: "
-        "\"Hala-\u0141\u00f3d\u017a\" would be read as \"Hala-\u00a3\u00f3d\u0178\"; save it as CSV UTF-8, and "
-        "each character a unit's file cannot hold is then named");
-    QTest::newRow("Windows-1250, Polish") << "windows-1250" << QStringLiteral("Hala-\u0141\u00f3d\u017a") << polish;
+    QTest::newRow("Windows-1250, Polish: Hala-\u0141\u00f3d\u017a")
+        << QByteArray("Hala-\xa3\xf3"
+                      "d\x9f")
+        << QStringLiteral(
+               "units.csv:3: error: the table is saved in Windows-1250 (Central European), not in Windows-1252: "
+               "\"Hala-\u0141\u00f3d\u017a\" would be read as \"Hala-\u00a3\u00f3d\u0178\"; save it as CSV UTF-8, "
+               "and each character a unit's file cannot hold is then named");
     QTest::newRow("Windows-1250, Polish and Czech words")
-        << "windows-1250" << QStringLiteral("\u017bar\u00f3wka Cz\u0119stochowa \u017elu\u0165ou\u010dk\u00fd")
+        << QByteArray("\xaf"
+                      "ar\xf3wka Cz\xea"
+                      "stochowa \x9elu\x9dou\xe8k\xfd")
         << QStringLiteral("units.csv:3: error: the table is saved in Windows-1250 (Central European), not in "
                           "Windows-1252: \"\u017bar\u00f3wka\" would be read as \"\u00afar\u00f3wka\"");
-    QTest::newRow("Windows-1252, French and German")
-        << "windows-1252" << QStringLiteral("Caf\u00e9 Cr\u00e8me Stra\u00dfe Gr\u00f6\u00dfe") << QString();
+    QTest::newRow("Windows-1252, French and German") << QByteArray("Caf\xe9 Cr\xe8"
+                                                                   "me Stra\xdf"
+                                                                   "e Gr\xf6\xdf"
+                                                                   "e")
+                                                     << QString();
+    // "²" reads as a Cyrillic letter in Windows-1251, beside Latin ones.
+    QTest::newRow("Windows-1252, a symbol beside a letter") << QByteArray("Fl\xe4"
+                                                                          "che 20m\xb2")
+                                                            << QString();
 }
 
 void TestBatchCommand::tableInAnotherCodePage()
 {
-    QFETCH(QString, codePage);
-    QFETCH(QString, ssid);
+    QFETCH(QByteArray, ssid);
     QFETCH(QString, error);
-    const QString text = QStringLiteral("Model Name,Charge Box ID,IP address,SSID\n"
-                                        "QVXE25C5AWF,CB-1,192.168.1.11,Magazyn\n"
-                                        "QVXE25C5AWF,CB-2,192.168.1.12,%1\n")
-                             .arg(ssid);
-    QStringEncoder encoder(codePage.toLatin1().constData());
-    QVERIFY(encoder.isValid());
-    QVERIFY(!Write(QStringLiteral("units.csv"), encoder(text)).isEmpty());
+    QVERIFY(!Write(QStringLiteral("units.csv"),
+                   "Model Name,Charge Box ID,IP address,SSID\nQVXE25C5AWF,CB-1,192.168.1.11,Magazyn\n"
+                   "QVXE25C5AWF,CB-2,192.168.1.12,"
+                       + ssid + "\n")
+                 .isEmpty());
     const ToolRun run = Batch(QStringLiteral("units.csv"), {QStringLiteral("-q")});
     if (error.isEmpty()) {
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QVERIFY(ReadFile(m_dir->filePath(QStringLiteral("out/CB-2/TavikEVSEConfig"))).contains(ToAnsi(ssid).c_str()));
+        QVERIFY(ReadFile(m_dir->filePath(QStringLiteral("out/CB-2/TavikEVSEConfig"))).contains("SSID:" + ssid));
     } else {
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.errLines().size(), 1);

@@ -338,7 +338,7 @@ void TestConfigurationOpen::fileWithProblemsChangesNothing_data()
     QTest::newRow("not a configuration file at all") << QByteArray("\x89PNG\r\n\x1a\n")
                                                      << QStringLiteral("Line 1: no label opens this line: "
                                                                        "\"\x2030PNG\"\nLine 2: no label opens this "
-                                                                       "line: \"\\x1A\"\n"
+                                                                       "line: \"\\x1a\"\n"
                                                                        "The file has no \"Model Name:\" line\n"
                                                                        "The file has no \"Factory default:\" line");
 }
