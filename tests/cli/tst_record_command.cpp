@@ -347,7 +347,8 @@ void TestRecordCommand::coverSetsApartUnitsNotAccepted()
     qputenv("TZ", "XST-1");
     const QString pdf = dir.filePath(QStringLiteral("record.pdf"));
     const ToolRun run
-        = RunTool(QStringList {"record"} + files + QStringList {"--out", pdf, "--probe-results", "results.csv", "-q"},
+        = RunTool(QStringList {"record"} + files
+                      + QStringList {"--out", pdf, "--probe-results", "results.csv", "-q", "--allow-unaccepted"},
                   dir.path());
     qunsetenv("TZ");
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -363,8 +364,7 @@ void TestRecordCommand::coverSetsApartUnitsNotAccepted()
         QVERIFY2(cover.contains(QString::fromUtf8(part)), qPrintable(cover));
     QVERIFY2(cover.contains(QRegularExpression(QStringLiteral("Date 20\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d \\+01:00"))),
              qPrintable(cover));
-    QVERIFY2(pages.at(1).simplified().contains(QStringLiteral("Probed at 2026-12-17 14:03 +01:00"))
-                 || pages.at(1).simplified().contains(QStringLiteral("Probed at 2026-12-17T13:03:00Z")),
+    QVERIFY2(pages.at(1).simplified().contains(QStringLiteral("Probed at 2026-12-17 14:03 +01:00")),
              qPrintable(pages.at(1)));
 }
 
