@@ -255,8 +255,8 @@ private:
             return true;
         }
         if (!ReadProbeResults(O.Out, Table, Context.Err)) {
-            Context.Err << O.Out
-                        << ": error: the results there are updated, not replaced; --fresh starts a new table\n";
+            PrintFileError(Context.Err, O.Out,
+                           "the results there are updated, not replaced; --fresh starts a new table");
             return false;
         }
         return true;
@@ -410,7 +410,7 @@ private:
         if (!unit.Ready)
             return kExitErrors;
         if (!unit.Probed()) {
-            Context.Err << "stelvor-config: stopped before the back office answered; " << unit.Name
+            Context.Err << "stelvor-config: stopped before the back office answered; " << ShownPath(unit.Name)
                         << " was not probed\n";
             return kExitErrors;
         }
@@ -524,7 +524,7 @@ private:
     void WarnOfClock(TProbeUnit& unit)
     {
         if (const QString clock = ClockWarning(unit.Result); !clock.isEmpty()) {
-            Context.Err << unit.File << ": warning: " << Local(clock) << '\n';
+            PrintFileWarning(Context.Err, unit.File, Local(clock));
             unit.Warnings << clock;
         }
     }

@@ -57,7 +57,7 @@ bool ReadProbeResults(const std::string& path, TProbeResults& results, std::ostr
     bool header = true;
     bool good = true;
     const auto fault = [&](int line, const std::string& message) {
-        err << path << ':' << line << ": error: " << message << '\n';
+        PrintLineError(err, path, line, QString::fromStdString(message));
         good = false;
     };
     const std::optional<TTableSyntaxError> syntax = ReadTableRecords(
@@ -114,7 +114,8 @@ bool ReadProbeResults(const std::string& path, TProbeResults& results, std::ostr
         },
         results.Separator);
     if (syntax) {
-        err << path << ':' << syntax->Line << ':' << syntax->Column << ": error: " << syntax->Message << '\n';
+        err << ShownPath(path) << ':' << syntax->Line << ':' << syntax->Column
+            << ": error: " << ForTerminal(QString::fromStdString(syntax->Message)) << '\n';
         return false;
     }
     if (header) {

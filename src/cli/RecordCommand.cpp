@@ -187,14 +187,15 @@ int RunRecord(const TRecordOptions& options, TToolContext& context)
         return kExitErrors;
     }
     if (!options.Quiet)
-        context.Out << "Wrote the record of " << CountOf(long(units.size()), "unit") << " to " << options.Out << '\n';
+        context.Out << "Wrote the record of " << CountOf(long(units.size()), "unit") << " to " << ShownPath(options.Out)
+                    << '\n';
     if (!probed)
         return kExitOk;
     if (matched == 0 && !units.empty()) {
         for (const std::string& path : options.ProbeResults)
-            context.Err << path
-                        << ": warning: no verdict here matches any of the files (a verdict holds for the very bytes "
-                           "probed and their identity)\n";
+            PrintFileWarning(context.Err, path,
+                             "no verdict here matches any of the files (a verdict holds for the very bytes probed and "
+                             "their identity)");
     }
     if (!options.Quiet) {
         // Accepted first, then the others by name.
