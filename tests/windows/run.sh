@@ -123,7 +123,13 @@ cp1250="$work/cp1250"
 mkdir -p "$cp1250"
 cp "$fixtures"/batch/site.cfg "$cp1250/"
 printf 'Model Name,Charge Box ID,IP address,SSID\nQVXE25C5AWF,CB-1,192.168.1.11,Hala-\xa3\xf3d\x9f\n' >"$cp1250/units.csv"
-same_run "batch names a table saved in Windows-1250" "$cp1250" batch --template site.cfg units.csv --out fleet -q
+# (The console's code page cannot show "Ł": the word itself is not compared.)
+(cd "$cp1250" && wine_run "$dist/stelvor-config.exe" batch --template site.cfg units.csv --out fleet -q >/dev/null 2>"$work/w.err"; echo $? >"$work/w.rc")
+if [ "$(cat "$work/w.rc")" = 1 ] && grep -q "units.csv:2: error: the table is saved in Windows-1250 (Central European), not in Windows-1252" "$work/w.err" && [ ! -e "$cp1250/fleet" ]; then
+  pass "batch names a table saved in Windows-1250"
+else
+  fail "batch names a table saved in Windows-1250" "$(cat "$work/w.rc" "$work/w.err")"
+fi
 
 # The record, drawn by the helper program beside stelvor-config.exe.
 (cd "$cases" && wine_run "$dist/stelvor-config.exe" record --out record.pdf --site "Depot Süd" network_e.cfg network_w.cfg >"$work/r.out" 2>&1)
