@@ -326,6 +326,7 @@ private:
             if (Native::Interrupted())
                 break;
             std::vector<TProbeRequest> requests;
+            requests.reserve(round.size());
             for (const size_t i : round)
                 requests.push_back(Units[i].Request);
             std::vector<QDateTime> times;

@@ -29,6 +29,12 @@ TBackOfficeProbe::TBackOfficeProbe(TProbeRequest request, QObject* parent)
     connect(&FSocket, &TWebSocketClient::BinaryReceived, this, &TBackOfficeProbe::BinaryReceived);
 }
 
+TBackOfficeProbe::~TBackOfficeProbe()
+{
+    FTimer.stop();
+    FSocket.disconnect(this);
+}
+
 void TBackOfficeProbe::Start()
 {
     const bool tls = FRequest.Url.scheme() == QLatin1String("wss");

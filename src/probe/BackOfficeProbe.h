@@ -28,6 +28,11 @@ class TBackOfficeProbe : public QObject {
     Q_OBJECT
 public:
     explicit TBackOfficeProbe(TProbeRequest request, QObject* parent = nullptr);
+    // A probe dropped while its connection is open (a fleet that is
+    // stopped) ends without telling anything.
+    ~TBackOfficeProbe() override;
+    TBackOfficeProbe(const TBackOfficeProbe&) = delete;
+    TBackOfficeProbe& operator=(const TBackOfficeProbe&) = delete;
 
     // Starts connecting; Finished follows once, from the event loop.
     void Start();

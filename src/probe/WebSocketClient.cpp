@@ -29,6 +29,14 @@ TWebSocketClient::TWebSocketClient(qint64 maxMessageSize, QObject* parent)
     connect(&FSocket, &QIODevice::readyRead, this, &TWebSocketClient::ReadyRead);
 }
 
+TWebSocketClient::~TWebSocketClient()
+{
+    // The socket is the first member and so the last destroyed; what its
+    // disconnection would call here is gone by then.
+    FSocket.disconnect(this);
+    FSocket.abort();
+}
+
 void TWebSocketClient::SetExtraCaCertificates(const QList<QSslCertificate>& certificates)
 {
     if (certificates.isEmpty())

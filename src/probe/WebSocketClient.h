@@ -47,6 +47,11 @@ public:
 
     // `maxMessageSize` bounds each message and frame the server sends.
     explicit TWebSocketClient(qint64 maxMessageSize, QObject* parent = nullptr);
+    // Drops the connection without a word: nothing is told once the client
+    // goes, although the socket tells its disconnection as it is destroyed.
+    ~TWebSocketClient() override;
+    TWebSocketClient(const TWebSocketClient&) = delete;
+    TWebSocketClient& operator=(const TWebSocketClient&) = delete;
 
     // Certificate authorities trusted beside the system's, for wss://.
     void SetExtraCaCertificates(const QList<QSslCertificate>& certificates);

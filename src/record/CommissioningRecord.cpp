@@ -125,6 +125,7 @@ QString CoverHtml(const TRecordSite& site, const std::vector<TRecordUnit>& units
     html += Row({QStringLiteral("Units"), QString::number(units.size())});
 
     std::vector<TVerdict> verdicts;
+    verdicts.reserve(units.size());
     for (const TRecordUnit& unit : units)
         verdicts.push_back(VerdictOf(unit.Probe));
     if (site.ProbeResultsGiven) {

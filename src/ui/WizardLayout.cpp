@@ -222,8 +222,8 @@ void GiveEditLengths(TWizardControls& c)
         const TFieldControls& controls = kFieldControls[size_t(field.Label)];
         if (controls.Text)
             (c.*controls.Text)->SetMaxLength(field.MaxLength);
-        for (int i = 0; controls.FirstOctet >= 0 && i < 4; ++i)
-            octets[size_t(controls.FirstOctet + i)]->SetMaxLength(field.MaxLength);
+        for (size_t i = 0; controls.FirstOctet >= 0 && i < 4; ++i)
+            octets[size_t(controls.FirstOctet) + i]->SetMaxLength(field.MaxLength);
     }
 }
 

@@ -1165,7 +1165,7 @@ void TestProbeCommand::jobsWithinTheOpenFileLimit()
     }
     QProcess probe;
     probe.start(QStringLiteral("sh"),
-                QStringList {"-c", "ulimit -n 64 && exec \"$0\" \"$@\"", QStringLiteral(STELVOR_CONFIG), "probe",
+                QStringList {"-c", R"(ulimit -n 64 && exec "$0" "$@")", QStringLiteral(STELVOR_CONFIG), "probe",
                              "--jobs", "300"}
                     + files);
     QVERIFY(probe.waitForFinished(120000));

@@ -421,7 +421,7 @@ void TestRecordCommand::verdictsAsTheProbeWritesThem_data()
     QTest::newRow("a verdict for other bytes") << QByteArray("accepted") << QByteArray("2026-05-04T10:11:12Z") << 1
                                                << "results.csv: warning: no verdict here matches any of the files";
     QTest::newRow("control characters shown") << QByteArray("accepted\x1b[31m") << QByteArray("2026-05-04T10:11:12Z")
-                                              << 1 << "error: the outcome \"accepted\\x1b[31m\" is not one";
+                                              << 1 << R"(error: the outcome "accepted\x1b[31m" is not one)";
 }
 
 // A verdict is one of the probe's outcome names with an ISO 8601 time; a

@@ -177,6 +177,7 @@ void TestProbeFleet::stoppedStartsNoMore()
     TBackOffice backOffice(2, 4);
     QVERIFY(backOffice.Listen());
     std::vector<TProbeRequest> requests;
+    requests.reserve(4);
     for (int i = 0; i < 4; ++i)
         requests.push_back(
             {QUrl(backOffice.Url(QStringLiteral("slow-%1").arg(i))), QStringLiteral("QVXE25C5AEF"), 600000, {}});

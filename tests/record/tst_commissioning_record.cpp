@@ -80,11 +80,10 @@ void TestCommissioningRecord::verdictsInWords()
     const QStringList pages = Pages(pdf);
     QCOMPARE(pages.size(), 5);
 
-    const QString cover = pages.at(0);
+    const QString& cover = pages.at(0);
     for (const char* part :
          {"Date2026-12-1800:30+01:00",
-          "1of4acceptedaccepted:1closed:1HTTPstatus:1noverdict:thefilehaschangedsinceit"
-          "wasprobed:1",
+          "1of4acceptedaccepted:1closed:1HTTPstatus:1noverdict:thefilehaschangedsinceitwasprobed:1",
           "Notaccepted:3of4units.unit2,CB-binb:closedunit3,CB-cinc:HTTPstatusunit4,CB-dind:noverdict",
           "acceptedthebackofficeacceptedtheboot;heartbeatevery300s",
           "Notaccepted:closedthebackofficeclosedtheconnection;lookatthechargeboxidentity", "Notaccepted:HTTPstatus4"})
