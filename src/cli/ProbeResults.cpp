@@ -129,15 +129,21 @@ bool WriteProbeResults(const std::string& path, const TProbeResults& results, st
 {
     const char separator = results.Separator;
     std::string text(kByteOrderMark);
-    for (size_t i = 0; i < std::size(kProbeResultsColumns); ++i)
-        text += (i == 0 ? std::string() : std::string(1, separator)) + kProbeResultsColumns[i];
+    for (size_t i = 0; i < std::size(kProbeResultsColumns); ++i) {
+        if (i != 0)
+            text += separator;
+        text += kProbeResultsColumns[i];
+    }
     text += '\n';
     for (const TProbeResultRow& row : results.Rows) {
         const std::string time = row.Time.isValid() ? row.Time.toUTC().toString(Qt::ISODate).toStdString() : "";
         const std::string cells[] = {row.Unit, row.Identity, row.Endpoint, row.Outcome, time, row.Digest, row.Message};
         static_assert(std::size(cells) == std::size(kProbeResultsColumns));
-        for (size_t i = 0; i < std::size(cells); ++i)
-            text += (i == 0 ? std::string() : std::string(1, separator)) + CsvCell(cells[i], separator);
+        for (size_t i = 0; i < std::size(cells); ++i) {
+            if (i != 0)
+                text += separator;
+            text += CsvCell(cells[i], separator);
+        }
         text += '\n';
     }
     TTextFileWriter file(QString::fromLocal8Bit(path));
