@@ -1041,9 +1041,7 @@ void TestProbeCommand::interruptKeepsWhatIsKnown()
             count += connection.toObject().value("messages").toArray().isEmpty() ? 0 : 1;
         return count;
     };
-    for (int i = 0; i < 600 && waiting() < 4; ++i)
-        QTest::qWait(100);
-    QCOMPARE(waiting(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(waiting(), 4, 60000);
     probe.terminate();
     QVERIFY(probe.waitForFinished(30000));
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
