@@ -38,6 +38,15 @@ struct TTlsError {
     QString Text; // Qt's words for it
 };
 
+// One request the back office sent the unit while the probe listened: the
+// action ("ChangeConfiguration", "GetConfiguration", "TriggerMessage", ...),
+// and for a change its key and value.
+struct TBackOfficeRequest {
+    QString Action;
+    QString Key;
+    QString Value;
+};
+
 struct TProbeResult {
     TProbeOutcome Outcome = TProbeOutcome::NetworkError;
     TProbeStage Stage = TProbeStage::Connecting;
@@ -58,6 +67,13 @@ struct TProbeResult {
     int TimeoutMs = 0;
     // PingFlood: how much may wait unsent, in bytes.
     qint64 UnsentLimit = 0;
+    // What is worth telling whatever the outcome (a certificate about to
+    // expire, a back-office clock out of range, a change that contradicts
+    // the file), each one sentence; carried into the JSON, the results row
+    // and the record.
+    QStringList Warnings;
+    // What the back office asked of the unit, in order.
+    QList<TBackOfficeRequest> Asked;
 };
 
 // Whether a charger with these settings would come online.
