@@ -26,6 +26,12 @@ qtbase_options=(
 )
 key="$(printf '%s\n' "$version" "${qtbase_options[@]}" "$(cat "$toolchain")" | sha256sum | cut -c1-12)"
 prefix="$cache/qt-$upstream-mingw64-$key"
+# One build at a time: CI starts this beside its other steps and the Windows
+# step asks again, and a second run would remove the first one's work. The
+# second waits, then finds the prefix complete.
+mkdir -p "$cache"
+exec 9>"$cache/build-qt.lock"
+flock 9
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
