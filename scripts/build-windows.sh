@@ -124,6 +124,31 @@ if [ "$run_tests" = 1 ]; then
       find "$build/tests" -name "$log.log" -exec grep -v '^PASS' {} \;
     done
   fi
+  # The packages, each in Wine prefixes of its own, beside the programs'
+  # tests (most of their time is Wine starting up and waiting).
+  packages_log="$(mktemp -d)"
+  "$root/tests/windows/test_msi.sh" "$build" >"$packages_log/msi" 2>&1 &
+  msi_pid=$!
+  "$root/tests/windows/test_portable_zip.sh" "$build" >"$packages_log/zip" 2>&1 &
+  zip_pid=$!
   "$root/tests/windows/run.sh" "$build" "${BUILD_DIR:-$root/build}" || status=$?
+  wait "$msi_pid" || status=1
+  wait "$zip_pid" || status=1
+  echo "== The MSI under Wine"
+  cat "$packages_log/msi"
+  echo "== The portable zip under Wine"
+  cat "$packages_log/zip"
+  rm -rf "$packages_log"
+  if [ -n "$sign_pfx" ]; then
+    echo "== Signatures"
+    if [ -n "${WIZARD_SIGN_CA:-}" ]; then
+      "$root/tests/windows/verify_signatures.sh" "$build" "$WIZARD_SIGN_CA" || status=1
+    elif [ "${WIZARD_REQUIRE_TOOLS:-0}" = 1 ]; then
+      echo "FAIL: signed, but no authority (WIZARD_SIGN_CA) to verify the signatures against"
+      status=1
+    else
+      echo "(no WIZARD_SIGN_CA: the signatures are not verified)"
+    fi
+  fi
   exit "$status"
 fi
