@@ -117,7 +117,7 @@ if [ "$run_tests" = 1 ]; then
   export WIZARD_WINDOWS_DLL_DIRS="$dll_dirs"
   export QT_PLUGIN_PATH="Z:${qt//\//\\}\\plugins"
   status=0
-  (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300) || status=$?
+  (cd "$build" && QT_QPA_PLATFORM=offscreen ctest -j2 --output-on-failure --timeout 300) || status=$?
   if [ "$status" != 0 ]; then
     # Each failed test's log (Qt Test writes it to a file under Wine).
     for log in $(cd "$build" && sed -n 's/^[0-9]*:\(.*\)$/\1/p' Testing/Temporary/LastTestsFailed.log); do
@@ -132,6 +132,8 @@ if [ "$run_tests" = 1 ]; then
   "$root/tests/windows/test_portable_zip.sh" "$build" >"$packages_log/zip" 2>&1 &
   zip_pid=$!
   "$root/tests/windows/run.sh" "$build" "${BUILD_DIR:-$root/build}" || status=$?
+  echo "== Display scaling under Wine"
+  "$root/tests/windows/test_display_scaling.sh" "$build" || status=1
   wait "$msi_pid" || status=1
   wait "$zip_pid" || status=1
   echo "== The MSI under Wine"
