@@ -8,6 +8,12 @@
 ; TavikEVSEConfig and .cfg files. The uninstaller removes exactly what was
 ; added: the files by name, the shortcut, the registry keys, the PATH entry.
 
+; With -DSIGN="COMMAND" the uninstaller is signed as it is made (the
+; installer itself is signed afterwards by scripts/build-windows.sh).
+!ifdef SIGN
+  !uninstfinalize '${SIGN} "%1"'
+!endif
+
 ; A 64-bit installer for 64-bit programs (and one that Wine's 64-bit loader
 ; runs in the tests).
 Target amd64-unicode

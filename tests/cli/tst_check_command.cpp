@@ -1,6 +1,7 @@
 // stelvor-config check and show as a process: the lines they print, and their
 // exit codes.
 
+#include "support/SpecialFiles.h"
 #include "support/ToolRun.h"
 
 #include <QDir>
@@ -10,8 +11,6 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -243,12 +242,15 @@ void TestCheckCommand::specialFilesRefused_data()
             // not is refused by the fleet's own tests.
             if (command.first() == QLatin1String("probe") && kind[0] == QLatin1String("folder"))
                 continue;
+            if (!SpecialFiles::Exists(kind[0]))
+                continue;
             QTest::addRow("%s %s", qPrintable(command.join(' ')), qPrintable(kind[0])) << command << kind[0] << kind[1];
         }
     }
-    QTest::newRow("batch with a FIFO as the table")
-        << QStringList {"batch", "--template", "site.cfg", "FILE", "--out", "out"} << "fifo"
-        << "it is a pipe (FIFO), not a file";
+    if (SpecialFiles::Exists(QStringLiteral("fifo")))
+        QTest::newRow("batch with a FIFO as the table")
+            << QStringList {"batch", "--template", "site.cfg", "FILE", "--out", "out"} << "fifo"
+            << "it is a pipe (FIFO), not a file";
 }
 
 void TestCheckCommand::specialFilesRefused()
@@ -260,7 +262,7 @@ void TestCheckCommand::specialFilesRefused()
     QFile::remove(path);
     QDir(m_dir.path()).rmdir(QStringLiteral("input"));
     if (kind == QLatin1String("fifo"))
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QVERIFY(SpecialFiles::MakeFifo(path));
     else if (kind == QLatin1String("folder"))
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("input")));
     else if (kind == QLatin1String("large"))

@@ -5,6 +5,7 @@
 #include "config/ConfigFields.h"
 #include "forms/FileDialog.h"
 #include "support/MessageBoxWatcher.h"
+#include "support/SpecialFiles.h"
 #include "support/WizardDriver.h"
 
 #include <QDir>
@@ -16,8 +17,6 @@
 #include <QtTest>
 
 #include <optional>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -373,10 +372,12 @@ void TestConfigurationOpen::specialFilesRefused_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("why");
-    QTest::newRow("FIFO without a writer") << "fifo"
-                                           << "It is a pipe (FIFO), not a file.";
-    QTest::newRow("endless device") << "/dev/zero"
-                                    << "It is a device, not a file.";
+    if (SpecialFiles::Exists(QStringLiteral("fifo")))
+        QTest::newRow("FIFO without a writer") << "fifo"
+                                               << "It is a pipe (FIFO), not a file.";
+    if (SpecialFiles::Exists(QStringLiteral("/dev/zero")))
+        QTest::newRow("endless device") << "/dev/zero"
+                                        << "It is a device, not a file.";
     QTest::newRow("folder") << "folder"
                             << "It is a folder, not a file.";
     QTest::newRow("too large")
@@ -391,7 +392,7 @@ void TestConfigurationOpen::specialFilesRefused()
     QString path
         = m_dir->filePath(QStringLiteral("special-") + QString::number(QRandomGenerator::global()->generate()));
     if (kind == QLatin1String("fifo"))
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QVERIFY(SpecialFiles::MakeFifo(path));
     else if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(path));
     else if (kind == QLatin1String("large"))

@@ -204,6 +204,14 @@ if wine_run reg query 'HKCU\Software\Classes\.cfg\OpenWithProgids' >/dev/null 2>
 else
   fail "offered in Open with for .cfg files"
 fi
+# A signed build's uninstaller is signed too (it is made inside makensis).
+if [ -n "${WIZARD_SIGN_CA:-}" ] && [ -n "$installed" ]; then
+  if osslsigncode verify -CAfile "$WIZARD_SIGN_CA" -in "$(dirname "$installed")/uninstall.exe" >/dev/null 2>&1; then
+    pass "the uninstaller's signature verified against the authority"
+  else
+    fail "the uninstaller's signature verified against the authority"
+  fi
+fi
 if [ -n "$installed" ]; then
   wine_run "$(dirname "$installed")/uninstall.exe" /S >/dev/null 2>&1
   # The uninstaller copies itself away and runs from there: wait for it.
