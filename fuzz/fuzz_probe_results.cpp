@@ -59,11 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool wholeGood = Read(table, table.size() + 1, whole);
     TProbeResults pieces;
     const bool piecesGood = Read(table, piece, pieces);
-    FUZZ_CHECK(wholeGood == piecesGood, "read whole: " + std::to_string(wholeGood) + ", in pieces of "
-                                             + std::to_string(piece) + ": " + std::to_string(piecesGood));
+    FUZZ_CHECK(wholeGood == piecesGood,
+               "read whole: " + std::to_string(wholeGood) + ", in pieces of " + std::to_string(piece) + ": "
+                   + std::to_string(piecesGood));
     FUZZ_CHECK(whole.Separator == pieces.Separator, "the separator differs in pieces");
-    FUZZ_CHECK(whole.Rows.size() == pieces.Rows.size(), "read whole: " + std::to_string(whole.Rows.size())
-                                                            + " rows, in pieces: " + std::to_string(pieces.Rows.size()));
+    FUZZ_CHECK(whole.Rows.size() == pieces.Rows.size(),
+               "read whole: " + std::to_string(whole.Rows.size())
+                   + " rows, in pieces: " + std::to_string(pieces.Rows.size()));
     for (size_t i = 0; i < whole.Rows.size(); ++i)
         FUZZ_CHECK(SameRow(whole.Rows[i], pieces.Rows[i]), "row " + std::to_string(i) + " differs in pieces");
 
@@ -71,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<size_t> all;
     for (size_t i = 0; i < whole.Rows.size(); ++i) {
         const TProbeResultRow& row = whole.Rows[i];
-        FUZZ_CHECK(row.Line > lastLine, "row on line " + std::to_string(row.Line) + " after " + std::to_string(lastLine));
+        FUZZ_CHECK(row.Line > lastLine,
+                   "row on line " + std::to_string(row.Line) + " after " + std::to_string(lastLine));
         lastLine = row.Line;
         if (row.Probed()) {
             FUZZ_CHECK(row.Time <= kNow.addSecs(kFutureToleranceSeconds),

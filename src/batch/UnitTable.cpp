@@ -183,8 +183,8 @@ bool TTableStream::Feed(std::string_view bytes)
                                        "a stray quote: a field with a quote in it must be quoted whole, with each "
                                        "quote inside doubled (\"say \"\"hi\"\"\")");
             else
-                F->Error = SyntaxError(reading, "the table cannot be read: "
-                                           + std::string(csv_strerror(csv_error(F->Parser.Get()))));
+                F->Error = SyntaxError(
+                    reading, "the table cannot be read: " + std::string(csv_strerror(csv_error(F->Parser.Get()))));
             break;
         }
         const char last = line.back();

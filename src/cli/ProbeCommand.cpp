@@ -394,7 +394,7 @@ private:
         PrintProblem(Context.Err, unit.File,
                      {TConfigProblem::Warning, unit.IdentityLine, lblChargeBoxId, -1,
                       ToAnsi(QStringLiteral("charge box \"") + unit.Target.ChargeBoxId
-                             + QStringLiteral("\" at this server is also in ") + Path(first.File) + how)});
+                             + QStringLiteral("\" at this server is also in ") + ShownName(first.File) + how)});
     }
 
     // Each probe holds a connection, and one more while it closes: the
@@ -440,11 +440,29 @@ private:
         return WriteProbeResults(O.Out, Table, Context.Err);
     }
 
+    // Left out by --retry: accepted before, unchanged since.
+    static QJsonObject SkippedJson(const TProbeUnit& unit)
+    {
+        return {{QStringLiteral("outcome"), QStringLiteral("accepted")},
+                {QStringLiteral("online"), true},
+                {QStringLiteral("probedBefore"), true},
+                {QStringLiteral("file"), ShownName(unit.File)},
+                {QStringLiteral("sha256"), QString::fromLatin1(unit.Digest)}};
+    }
+
     int ReportOne()
     {
         TProbeUnit& unit = Units[0];
         if (!unit.Ready)
             return kExitErrors;
+        if (Skipped[0]) {
+            if (O.Json)
+                Context.Out << QJsonDocument(SkippedJson(unit)).toJson(QJsonDocument::Indented).toStdString();
+            else
+                Context.Out << Local(ShownName(unit.Name))
+                            << ": accepted before and not changed since; not probed again.\n";
+            return kExitOk;
+        }
         if (!unit.Probed()) {
             Context.Err << "stelvor-config: stopped before the back office answered; " << ShownPath(unit.Name)
                         << " was not probed\n";
@@ -479,13 +497,7 @@ private:
             QJsonArray array;
             for (size_t i = 0; i < Units.size(); ++i) {
                 if (Skipped[i]) {
-                    // Left out by --retry: accepted before, unchanged since.
-                    QJsonObject json {{QStringLiteral("outcome"), QStringLiteral("accepted")},
-                                      {QStringLiteral("online"), true},
-                                      {QStringLiteral("probedBefore"), true},
-                                      {QStringLiteral("file"), ShownName(Units[i].File)},
-                                      {QStringLiteral("sha256"), QString::fromLatin1(Units[i].Digest)}};
-                    array.append(json);
+                    array.append(SkippedJson(Units[i]));
                 } else {
                     array.append(UnitJson(Units[i]));
                 }
@@ -629,8 +641,9 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
     probe
         ->add_option("--out", options->Out,
                      "Also write the results to this CSV file: per unit its folder or file, identity, endpoint, "
-                     "outcome, time (UTC), the SHA-256 of the file probed and the probe's message. A results file "
-                     "already there is updated: the units probed now get their new rows, the others keep theirs")
+                     "outcome, time (UTC), the SHA-256 of the file probed, the probe's message, its warnings and "
+                     "what the back office asked (a line each). A results file already there is updated: the units "
+                     "probed now get their new rows, the others keep theirs")
         ->type_name("FILE");
     probe->add_flag("--fresh", options->Fresh,
                     "With --out: start the results file afresh rather than update the one there");
@@ -659,7 +672,14 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
         "credentials are all the same; files that differ in the credentials only are booted each with its "
         "own, one after the other.\n"
         "Ctrl+C stops the run in order: no more boots start, those under way get a second or two, the results "
-        "known so far are written to --out and the summary names the units not probed.\n"
+        "known so far are written to --out (a unit not probed keeps the row it had there) and the summary names "
+        "the units not probed.\n"
+        "The results name a unit by its path with links resolved (relative to the current folder when inside "
+        "it): depot, ./depot/, an absolute path and a link to the folder are one; a row is also found by the "
+        "SHA-256 and identity of its file. Of several rows for one unit the newest stands (of equal times, the "
+        "later in the table), for --retry, the update and record alike; a row timed in the future is an error "
+        "on its line. File names are taken as the system gives them; a byte that is no text is shown as its "
+        "code (\\xff).\n"
         "A site in rounds: stelvor-config probe --out results.csv depot/, mend what failed, then stelvor-config "
         "probe --retry results.csv --out results.csv depot/, and stelvor-config record --probe-results "
         "results.csv depot/.\n"

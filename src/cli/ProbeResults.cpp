@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -203,8 +204,7 @@ bool TProbeResultsReader::TState::Begin(std::string_view header)
     return Stream->Feed(header);
 }
 
-TProbeResultsReader::TProbeResultsReader(std::string source, TProbeResults& results, std::ostream& err,
-                                         QDateTime now)
+TProbeResultsReader::TProbeResultsReader(std::string source, TProbeResults& results, std::ostream& err, QDateTime now)
     : F(std::make_unique<TState>())
 {
     F->Source = std::move(source);
@@ -287,7 +287,9 @@ void RemoveLeftovers(const TFolder& folder, const QString& name)
     const QStringList entries = QDir(folder.Path()).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
     for (const QString& entry : entries) {
         const QStringView number = QStringView(entry).mid(prefix.size());
-        if (number.isEmpty() || !std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); }))
+        if (number.isEmpty() || !std::all_of(number.begin(), number.end(), [](QChar c) {
+                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            }))
             continue;
         if (folder.EntryOf(entry) != Native::TEntry::File)
             continue;
@@ -413,11 +415,23 @@ void UpdateProbeResults(TProbeResults& older, const std::vector<TNewResultRow>& 
         const TResultsIndex index(older.Rows);
         std::vector<bool> taken(older.Rows.size(), false);
         std::vector<std::pair<size_t, const TProbeResultRow*>> replaced;
+        // One file named twice in a round (two spellings) is one unit: its
+        // later row takes the place of the earlier one.
+        std::unordered_map<std::string, std::pair<bool, size_t>> ofThisRound; // replaced?, where
         for (const TNewResultRow& row : newer) {
+            if (const auto same = ofThisRound.find(row.Key.Unit); same != ofThisRound.end()) {
+                const auto [isReplaced, at] = same->second;
+                if (isReplaced)
+                    replaced[at].second = &row.Row;
+                else
+                    added[at] = row.Row;
+                continue;
+            }
             std::vector<size_t> rows = index.RowsOf(row.Key);
             // A row another unit of this round has taken is that unit's.
             rows.erase(std::remove_if(rows.begin(), rows.end(), [&taken](size_t i) { return taken[i]; }), rows.end());
             if (rows.empty()) {
+                ofThisRound.emplace(row.Key.Unit, std::make_pair(false, added.size()));
                 added.push_back(row.Row);
                 continue;
             }
@@ -426,6 +440,7 @@ void UpdateProbeResults(TProbeResults& older, const std::vector<TNewResultRow>& 
                 dropped[i] = true;
             }
             dropped[rows.front()] = false;
+            ofThisRound.emplace(row.Key.Unit, std::make_pair(true, replaced.size()));
             replaced.emplace_back(rows.front(), &row.Row);
         }
         for (const auto& [at, row] : replaced)
@@ -433,8 +448,11 @@ void UpdateProbeResults(TProbeResults& older, const std::vector<TNewResultRow>& 
     }
     size_t kept = 0;
     for (size_t i = 0; i < older.Rows.size(); ++i) {
-        if (!dropped[i])
-            older.Rows[kept++] = std::move(older.Rows[i]);
+        if (dropped[i])
+            continue;
+        if (kept != i)
+            older.Rows[kept] = std::move(older.Rows[i]);
+        ++kept;
     }
     older.Rows.resize(kept);
     std::move(added.begin(), added.end(), std::back_inserter(older.Rows));

@@ -22,8 +22,8 @@
 
 // The columns, in the order they are written. Tables written before the
 // last two existed are read all the same.
-inline constexpr const char* kProbeResultsColumns[] = {
-    "Unit", "Identity", "Endpoint", "Outcome", "Time", "SHA-256", "Message", "Warnings", "Back office asked"};
+inline constexpr const char* kProbeResultsColumns[]
+    = {"Unit", "Identity", "Endpoint", "Outcome", "Time", "SHA-256", "Message", "Warnings", "Back office asked"};
 
 // The outcome of a unit the probe could not boot (its file cannot be read,
 // has errors, or the run was stopped first).

@@ -112,10 +112,10 @@ bool ListUnitFiles(const std::vector<std::string>& arguments, std::vector<TUnitF
         const QDir folder(Path(argument));
         const QString ownFile = folder.filePath(kConfigFileName);
         if (!QFileInfo(Path(argument)).isDir())
-            units.push_back({argument, argument, false, argument, {}, {}});
+            units.push_back({argument, argument, false, argument, {}, {}, {}});
         else if (!QFileInfo::exists(folder.filePath(kBatchReportName)) && QFileInfo::exists(ownFile))
             // A unit's own folder stands for the file in it.
-            units.push_back({argument, Local(QDir::toNativeSeparators(ownFile)), false, argument, {}, {}});
+            units.push_back({argument, Local(QDir::toNativeSeparators(ownFile)), false, argument, {}, {}, {}});
         else
             listed = FolderUnits(argument, units, err) && listed;
     }

@@ -101,7 +101,8 @@ QString ShownName(std::string_view localBytes)
                 break;
         }
         if (end == start) {
-            shown += QStringLiteral("\\x%1").arg(int(static_cast<unsigned char>(bytes[start])), 2, 16, QLatin1Char('0'));
+            shown
+                += QStringLiteral("\\x%1").arg(int(static_cast<unsigned char>(bytes[start])), 2, 16, QLatin1Char('0'));
             ++start;
         } else {
             start = end;

@@ -722,7 +722,8 @@ void TestProbeCommand::fleetOutcomesAsAlone()
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QByteArray bytes = csv.readAll();
     // A byte order mark first, for spreadsheets to take the text as UTF-8.
-    QVERIFY(bytes.startsWith("\xEF\xBB\xBFUnit,Identity,Endpoint,Outcome,Time,SHA-256,Message\r\n"));
+    QVERIFY(bytes.startsWith(
+        "\xEF\xBB\xBFUnit,Identity,Endpoint,Outcome,Time,SHA-256,Message,Warnings,Back office asked\r\n"));
     const QStringList rows = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 12);
     for (int i = 0; i < fleet.size(); ++i) {
@@ -1066,8 +1067,7 @@ void TestProbeCommand::interruptKeepsWhatIsKnown()
             QFile unit(file);
             QVERIFY(unit.open(QIODevice::ReadOnly));
             const QString identity = QFileInfo(file).fileName().section(QLatin1Char('-'), 0, 1);
-            const QString row = file + ',' + identity + ',' + url + '/' + identity
-                + ",rejected,2026-01-02T03:04:05Z,"
+            const QString row = file + ',' + identity + ',' + url + '/' + identity + ",rejected,2026-01-02T03:04:05Z,"
                 + QString::fromLatin1(QCryptographicHash::hash(unit.readAll(), QCryptographicHash::Sha256).toHex())
                 + ",Rejected: the back office does not know " + identity + '.';
             before << row;
@@ -1080,7 +1080,8 @@ void TestProbeCommand::interruptKeepsWhatIsKnown()
     }
     round.replaceInStrings(QStringLiteral("RESULTS"), results);
     QProcess probe;
-    probe.start(QStringLiteral(STELVOR_CONFIG), QStringList {"probe", "--timeout", "600", "--jobs", "3"} + round + files);
+    probe.start(QStringLiteral(STELVOR_CONFIG),
+                QStringList {"probe", "--timeout", "600", "--jobs", "3"} + round + files);
     QVERIFY(probe.waitForStarted());
     // Three silent boots wait for their answers (CB-S4 has no place).
     const auto waiting = [this] {
@@ -1173,7 +1174,8 @@ void TestProbeCommand::unitFolderAndTheTablesSeparator()
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
     const QStringList rows = ResultRows(results);
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.at(0), QStringLiteral("Unit;Identity;Endpoint;Outcome;Time;SHA-256;Message"));
+    QCOMPARE(rows.at(0),
+             QStringLiteral("Unit;Identity;Endpoint;Outcome;Time;SHA-256;Message;Warnings;Back office asked"));
     QVERIFY2(rows.at(1).startsWith(unitFolder + ";A-1;") && rows.at(1).contains(";accepted;"), qPrintable(rows.at(1)));
     run = RunTool({"record", "--out", dir.filePath("record.pdf"), "--probe-results", results, unitFolder});
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
@@ -1303,13 +1305,20 @@ void TestProbeCommand::oneUnitHoweverTyped_data()
     QTest::addColumn<QString>("then");
     QTest::addColumn<int>("units");
 
-    QTest::newRow("./depot after depot") << "depot" << "./depot" << 2;
-    QTest::newRow("depot/ after depot") << "depot" << "depot/" << 2;
-    QTest::newRow("absolute after relative") << "depot" << "ABSOLUTE/depot" << 2;
-    QTest::newRow("through a link") << "depot" << "LINK" << 2;
-    QTest::newRow("a unit's own folder") << "depot/A-1" << "./depot//A-1/" << 1;
-    QTest::newRow("a file, two ways") << "depot/A-1/TavikEVSEConfig" << "depot/../depot/A-1/TavikEVSEConfig" << 1;
-    QTest::newRow("a name with a tab") << "tab\tname.cfg" << "./tab\tname.cfg" << 1;
+    QTest::newRow("./depot after depot") << "depot"
+                                         << "./depot" << 2;
+    QTest::newRow("depot/ after depot") << "depot"
+                                        << "depot/" << 2;
+    QTest::newRow("absolute after relative") << "depot"
+                                             << "ABSOLUTE/depot" << 2;
+    QTest::newRow("through a link") << "depot"
+                                    << "LINK" << 2;
+    QTest::newRow("a unit's own folder") << "depot/A-1"
+                                         << "./depot//A-1/" << 1;
+    QTest::newRow("a file, two ways") << "depot/A-1/TavikEVSEConfig"
+                                      << "depot/../depot/A-1/TavikEVSEConfig" << 1;
+    QTest::newRow("a name with a tab") << "tab\tname.cfg"
+                                       << "./tab\tname.cfg" << 1;
 }
 
 // A unit is its file, however its path is typed: a retry round on another
@@ -1331,8 +1340,8 @@ void TestProbeCommand::oneUnitHoweverTyped()
         QVERIFY(report.open(QIODevice::WriteOnly));
         report.write("Folder,Model Name\r\nA-1,QVXE25C5AEF\r\nB-2,QVXE25C5AEF\r\n");
     }
-    for (const QString& name : {QStringLiteral("depot/A-1/TavikEVSEConfig"), QStringLiteral("depot/B-2/TavikEVSEConfig"),
-                                QStringLiteral("tab\tname.cfg")}) {
+    for (const QString& name : {QStringLiteral("depot/A-1/TavikEVSEConfig"),
+                                QStringLiteral("depot/B-2/TavikEVSEConfig"), QStringLiteral("tab\tname.cfg")}) {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("Model Name:QVXE25C5AEF\r\nFactory default:0\r\nCharge Box ID:" + name.section('/', 1, 1).toUtf8()
@@ -1385,18 +1394,20 @@ void TestProbeCommand::fileNameThatIsNotUtf8()
         return run;
     };
     const QString good = QStringLiteral("good=$(printf 'unit-\\377.cfg'); bad=$(printf 'bad-\\376.cfg'); ");
-    const QString unit = QStringLiteral(
-                             "Model Name:QVXE25C5AEF\\r\\nFactory default:0\\r\\nCharge Box ID:NU-1\\r\\nServer "
-                             "URL:ws://127.0.0.1:%1/ocpp\\r\\n")
-                             .arg(port);
+    const QString unit
+        = QStringLiteral("Model Name:QVXE25C5AEF\\r\\nFactory default:0\\r\\nCharge Box ID:NU-1\\r\\nServer "
+                         "URL:ws://127.0.0.1:%1/ocpp\\r\\n")
+              .arg(port);
     ToolRun run = shell(good + "printf '" + unit + "' > \"$good\" && printf 'Model Name:XX\\r\\n' > \"$bad\"");
     QCOMPARE(run.exitCode, 0);
 
     run = shell(good + R"("$0" check "$good")");
-    QVERIFY2(run.exitCode == 0 && run.err.isEmpty(), qPrintable(run.err));
+    QVERIFY2(run.exitCode == 0 && run.err.startsWith(QStringLiteral("unit-\\xff.cfg:4: warning: ")),
+             qPrintable(run.err));
     run = shell(good + R"("$0" check "$bad")");
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.startsWith(QStringLiteral("bad-\\xfe.cfg:")) && run.err.contains(": error: "), qPrintable(run.err));
+    QVERIFY2(run.err.startsWith(QStringLiteral("bad-\\xfe.cfg:")) && run.err.contains(": error: "),
+             qPrintable(run.err));
 
     run = shell(good + R"("$0" probe --out results.csv "$good" "$bad")");
     QCOMPARE(run.exitCode, 1);
@@ -1428,8 +1439,8 @@ void TestProbeCommand::bigRoundThroughRetryAndRecord()
     QByteArray table = "\xEF\xBB\xBFUnit,Identity,Endpoint,Outcome,Time,SHA-256,Message,Warnings,Back office asked\r\n";
     for (int i = 0; i < kUnits; ++i) {
         const QByteArray identity = "BIG-" + QByteArray::number(i);
-        const QByteArray text
-            = "Model Name:QVXE25C5AEF\r\nFactory default:0\r\nCharge Box ID:" + identity + "\r\nServer URL:" + url + "\r\n";
+        const QByteArray text = "Model Name:QVXE25C5AEF\r\nFactory default:0\r\nCharge Box ID:" + identity
+            + "\r\nServer URL:" + url + "\r\n";
         const QString path = dir.filePath(QString::fromLatin1(identity + ".cfg"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
@@ -1483,7 +1494,8 @@ void TestProbeCommand::warningsCarriedEverywhere()
     QCOMPARE(json.value("asked").toArray(), QJsonArray());
     const QStringList rows = ResultRows(results);
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.at(0), QStringLiteral("Unit,Identity,Endpoint,Outcome,Time,SHA-256,Message,Warnings,Back office asked"));
+    QCOMPARE(rows.at(0),
+             QStringLiteral("Unit,Identity,Endpoint,Outcome,Time,SHA-256,Message,Warnings,Back office asked"));
     QVERIFY2(rows.at(1).contains(QStringLiteral(",\"") + clock) && rows.at(1).endsWith(QStringLiteral("\",")),
              qPrintable(rows.at(1)));
 }

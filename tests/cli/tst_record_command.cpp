@@ -478,10 +478,10 @@ void TestRecordCommand::standingVerdict_data()
                                        << "1 unit: 1 rejected.";
     QTest::newRow("the newest, last") << QByteArrayList {"rejected@" + before, "accepted@" + later}
                                       << "1 unit: 1 accepted.";
-    QTest::newRow("one time: the later row") << QByteArrayList {"accepted@" + before, "pending@" + before}
-                                             << "1 unit: 1 pending.";
-    QTest::newRow("one time: the later row, again") << QByteArrayList {"pending@" + before, "accepted@" + before}
-                                                    << "1 unit: 1 accepted.";
+    QTest::newRow("one time: the later row")
+        << QByteArrayList {"accepted@" + before, "pending@" + before} << "1 unit: 1 pending.";
+    QTest::newRow("one time: the later row, again")
+        << QByteArrayList {"pending@" + before, "accepted@" + before} << "1 unit: 1 accepted.";
 }
 
 // Of several verdicts for the same bytes the newest stands, of equal times
@@ -533,8 +533,12 @@ void TestRecordCommand::warningsAndRequestsOnTheUnitPage()
     const QStringList pages = Pages(pdf);
     QCOMPARE(pages.size(), 2);
     const QString page = pages.at(1);
-    const QStringList expected {"Probe warnings", "The certificate expires on 2026-01-09.", "The clock\\x1b[2J is off.",
-                                "Back office asked", "ChangeConfiguration HeartbeatInterval=60", "GetConfiguration",
+    const QStringList expected {"Probe warnings",
+                                "The certificate expires on 2026-01-09.",
+                                "The clock\\x1b[2J is off.",
+                                "Back office asked",
+                                "ChangeConfiguration HeartbeatInterval=60",
+                                "GetConfiguration",
                                 "ChangeConfiguration LocalAuthListEnabled=false"};
     for (const QString& line : expected)
         QVERIFY2(page.contains(line), qPrintable(line + QStringLiteral("\n") + page));
