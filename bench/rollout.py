@@ -92,11 +92,20 @@ def measure(tool, back_office, work, units, jobs, table_rows):
         server.wait()
 
 
+def build_type(build):
+    """The build's CMAKE_BUILD_TYPE, as its cache holds it."""
+    with open(os.path.join(build, "CMakeCache.txt")) as f:
+        for line in f:
+            if line.startswith("CMAKE_BUILD_TYPE:"):
+                return line.split("=", 1)[1].strip() or "default"
+    return "unknown"
+
+
 def section(m):
     lines = [BEGIN, "", "## A rollout's round through the results table", ""]
     add = lines.append
-    add(f"`bench/rollout.py` (run by `bench/run.sh`, Release build) probes {m['units']:,} units with "
-        f"`--jobs {m['jobs']}` against")
+    add(f"`bench/rollout.py` (run by `bench/run.sh`; these figures from a {m['build']} build) probes "
+        f"{m['units']:,} units with `--jobs {m['jobs']}` against")
     add("the fleet benchmark's back office answering at once (every tenth unit rejected), retries the round")
     add("(only the rejected units boot again), and records it; then it makes a table of a whole region,")
     add(f"{m['rows']:,} rows as the probe writes them, and retries 10 units over it and records them. Whole")
@@ -127,6 +136,7 @@ def main():
     os.makedirs(work)
     print(f"rollout: {units:,} units, --jobs {jobs}, a table of {rows:,} rows ...", flush=True)
     m = measure(tool, back_office, work, units, jobs, rows)
+    m["build"] = build_type(build)
     for name, wall, peak, size in m["steps"]:
         print(f"  {name}: {wall:.2f} s, peak {peak / 1024:.1f} MiB, {size / 1024 / 1024:.1f} MiB", flush=True)
     shutil.rmtree(work, ignore_errors=True)
