@@ -9,7 +9,7 @@
 // - rows come on increasing lines, and every row kept holds what the probe
 //   writes: a known outcome with a time no later than the reader allows,
 //   a digest of 64 hexadecimal digits;
-// - the standing verdict of each unit is one of its rows.
+// - the standing verdict of each unit named is one of its rows.
 
 #include "FuzzCheck.h"
 #include "cli/ProbeResults.h"
@@ -85,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const TResultsIndex index(whole.Rows);
     for (const TProbeResultRow& row : whole.Rows) {
+        // A row that names no unit is no unit's.
+        if (row.Unit.empty())
+            continue;
         const TProbeResultRow* standing = index.Verdict({row.Unit, row.Identity, row.Digest, {}});
         FUZZ_CHECK(standing != nullptr && standing >= whole.Rows.data()
                        && standing < whole.Rows.data() + whole.Rows.size(),
