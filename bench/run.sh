@@ -14,4 +14,5 @@ cmake --build build-bench --target startup-wizard startup-bare wizard-bench stel
 export QT_QPA_PLATFORM=offscreen
 python3 bench/report.py build-bench/bench docs/performance.md
 python3 bench/batch.py build-bench docs/performance.md   # adds a section of its own
-exec python3 bench/fleet.py build-bench docs/performance.md   # so does the fleet's probe and record
+python3 bench/fleet.py build-bench docs/performance.md   # so does the fleet's probe and record
+exec python3 bench/rollout.py build-bench docs/performance.md   # and a rollout's round through the results table

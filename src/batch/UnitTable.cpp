@@ -130,42 +130,88 @@ std::string TableText(std::string_view bytes, TTableFormat& format)
     return text;
 }
 
+struct TTableStream::TState {
+    TParser Parser;
+    TReading Reading;
+    size_t MaxRecordBytes = 0;
+    size_t RecordBytes = 0; // of the record being read, so far
+    bool AfterCr = false; // the last piece ended with a CR, which an LF may follow
+    std::optional<TTableSyntaxError> Error;
+};
+
+TTableStream::TTableStream(const TRecordHandler& handler, char delimiter, size_t maxRecordBytes)
+    : F(std::make_unique<TState>())
+{
+    csv_set_delim(F->Parser.Get(), static_cast<unsigned char>(delimiter));
+    F->Reading.Handler = &handler;
+    F->MaxRecordBytes = maxRecordBytes;
+}
+
+TTableStream::~TTableStream() = default;
+
+bool TTableStream::Feed(std::string_view bytes)
+{
+    TReading& reading = F->Reading;
+    // Fed one line at a time, so that a record's first line is known: a
+    // record ends only at a line break or at the end of the text.
+    for (size_t start = 0; start < bytes.size() && !reading.Stopped && !F->Error;) {
+        size_t end = LineEnd(bytes, start);
+        // The LF of a CR LF split between two pieces ends no other line.
+        const bool restOfCrLf = F->AfterCr && start == 0 && bytes[0] == '\n';
+        if (restOfCrLf)
+            end = 1;
+        const std::string_view line = bytes.substr(start, end - start);
+        start = end;
+        F->AfterCr = end == bytes.size() && line.back() == '\r';
+        if (reading.BetweenRecords && line.find_first_not_of("\r\n") != std::string_view::npos) {
+            reading.Record.Line = reading.Line;
+            reading.BetweenRecords = false;
+            F->RecordBytes = 0;
+        }
+        if (!reading.BetweenRecords) {
+            F->RecordBytes += line.size();
+            if (F->RecordBytes > F->MaxRecordBytes) {
+                F->Error = SyntaxError(reading,
+                                       "a record of more than " + std::to_string(F->MaxRecordBytes / 1024)
+                                           + " KiB: far more than any row of such a table (a quote left open?)");
+                break;
+            }
+        }
+        if (csv_parse(F->Parser.Get(), line.data(), line.size(), OnField, OnRecordEnd, &reading) != line.size()) {
+            if (csv_error(F->Parser.Get()) == CSV_EPARSE)
+                F->Error = SyntaxError(reading,
+                                       "a stray quote: a field with a quote in it must be quoted whole, with each "
+                                       "quote inside doubled (\"say \"\"hi\"\"\")");
+            else
+                F->Error = SyntaxError(
+                    reading, "the table cannot be read: " + std::string(csv_strerror(csv_error(F->Parser.Get()))));
+            break;
+        }
+        const char last = line.back();
+        if (!restOfCrLf && (last == '\n' || last == '\r'))
+            ++reading.Line;
+    }
+    return !reading.Stopped && !F->Error;
+}
+
+std::optional<TTableSyntaxError> TTableStream::Finish()
+{
+    if (F->Error || F->Reading.Stopped)
+        return F->Error;
+    if (csv_fini(F->Parser.Get(), OnField, OnRecordEnd, &F->Reading) != 0)
+        return SyntaxError(F->Reading, "a quoted field has no closing quote: it runs to the end of the table");
+    return std::nullopt;
+}
+
 std::optional<TTableSyntaxError> ReadTableRecords(std::string_view bytes, const TRecordHandler& handler, char delimiter)
 {
     TTableFormat format;
     const std::string text = TableText(bytes, format);
     if (delimiter != 0)
         format.Delimiter = delimiter;
-    bytes = text;
-
-    TParser parser;
-    csv_set_delim(parser.Get(), static_cast<unsigned char>(format.Delimiter));
-    TReading reading;
-    reading.Handler = &handler;
-    // Fed one line at a time, so that a record's first line is known: a
-    // record ends only at a line break or at the end of the text.
-    for (size_t start = 0; start < bytes.size() && !reading.Stopped; ++reading.Line) {
-        const size_t end = LineEnd(bytes, start);
-        const std::string_view line = bytes.substr(start, end - start);
-        start = end;
-        if (reading.BetweenRecords && line.find_first_not_of("\r\n") != std::string_view::npos) {
-            reading.Record.Line = reading.Line;
-            reading.BetweenRecords = false;
-        }
-        if (csv_parse(parser.Get(), line.data(), line.size(), OnField, OnRecordEnd, &reading) != line.size()) {
-            if (csv_error(parser.Get()) == CSV_EPARSE)
-                return SyntaxError(reading,
-                                   "a stray quote: a field with a quote in it must be quoted whole, with each quote "
-                                   "inside doubled (\"say \"\"hi\"\"\")");
-            return SyntaxError(reading,
-                               "the table cannot be read: " + std::string(csv_strerror(csv_error(parser.Get()))));
-        }
-    }
-    if (reading.Stopped)
-        return std::nullopt;
-    if (csv_fini(parser.Get(), OnField, OnRecordEnd, &reading) != 0)
-        return SyntaxError(reading, "a quoted field has no closing quote: it runs to the end of the table");
-    return std::nullopt;
+    TTableStream stream(handler, format.Delimiter, text.size());
+    stream.Feed(text);
+    return stream.Finish();
 }
 
 std::string CsvField(std::string_view text, char separator)

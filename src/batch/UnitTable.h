@@ -15,6 +15,7 @@
 // nothing but a line break are no records.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,28 @@ std::string TableText(std::string_view bytes, TTableFormat& format);
 // setting gives its `delimiter`; 0 finds it from the header.
 std::optional<TTableSyntaxError> ReadTableRecords(std::string_view bytes, const TRecordHandler& handler,
                                                   char delimiter = 0);
+
+// Reads a table handed on piece by piece as ReadTableRecords reads a whole
+// one, holding one record at a time: for tables of our own (UTF-8, the
+// separator known) too large to be read whole. A record longer than
+// `maxRecordBytes` is a syntax error, so that no cell grows without bound.
+class TTableStream {
+public:
+    TTableStream(const TRecordHandler& handler, char delimiter, size_t maxRecordBytes);
+    ~TTableStream();
+    TTableStream(const TTableStream&) = delete;
+    TTableStream& operator=(const TTableStream&) = delete;
+
+    // Reads the next bytes; false once the reading has stopped (the handler
+    // said so, or the text stopped being CSV).
+    bool Feed(std::string_view bytes);
+    // The end of the table: the first syntax error, if any.
+    std::optional<TTableSyntaxError> Finish();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> F;
+};
 
 // A text as one CSV field: quoted, with its quotes doubled, when it holds
 // the separator, a quote or a line break; as it is otherwise.

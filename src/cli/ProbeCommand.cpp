@@ -107,6 +107,16 @@ QString Statement(const TProbeUnit& unit)
     return QStringLiteral("not probed: ") + (unit.Why.isEmpty() ? kStopped : unit.Why) + QLatin1Char('.');
 }
 
+// What is worth telling of the unit whatever its outcome: its file's
+// warnings, then the probe's.
+QStringList AllWarnings(const TProbeUnit& unit)
+{
+    QStringList warnings = unit.Warnings;
+    if (unit.Probed())
+        warnings += unit.Result.Warnings;
+    return warnings;
+}
+
 QJsonObject UnitJson(const TProbeUnit& unit)
 {
     QJsonObject json;
@@ -117,24 +127,39 @@ QJsonObject UnitJson(const TProbeUnit& unit)
         json.insert(QStringLiteral("online"), false);
         json.insert(QStringLiteral("message"), unit.Why.isEmpty() ? kStopped : unit.Why);
     }
-    json.insert(QStringLiteral("file"), Path(unit.File));
-    json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(unit.Warnings));
+    json.insert(QStringLiteral("file"), ShownName(unit.File));
+    json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(AllWarnings(unit)));
+    if (!unit.Probed())
+        json.insert(QStringLiteral("asked"), QJsonArray());
     if (!unit.Digest.isEmpty())
         json.insert(QStringLiteral("sha256"), QString::fromLatin1(unit.Digest));
     return json;
 }
 
+// What the results know the unit by.
+TResultKey KeyOf(const TProbeUnit& unit)
+{
+    return {unit.Key, EscapeControls(unit.Target.ChargeBoxId).toStdString(), unit.Digest.toStdString(),
+            ShownName(unit.Name).toStdString()};
+}
+
 TProbeResultRow ResultRow(const TProbeUnit& unit)
 {
     TProbeResultRow row;
-    row.Unit = unit.Name;
-    row.Identity = unit.Target.ChargeBoxId.toStdString();
+    row.Unit = unit.Key;
+    row.Identity = EscapeControls(unit.Target.ChargeBoxId).toStdString();
     row.Endpoint = unit.Target.Url.toStdString();
     row.Outcome = OutcomeName(unit).toStdString();
     if (unit.Probed())
         row.Time = unit.Time;
     row.Digest = unit.Digest.toStdString();
     row.Message = Statement(unit).toStdString();
+    for (const QString& warning : AllWarnings(unit))
+        row.Warnings.push_back(warning.toStdString());
+    if (unit.Probed()) {
+        for (const TBackOfficeRequest& request : unit.Result.Asked)
+            row.Asked.push_back(BackOfficeRequestText(request).toStdString());
+    }
     return row;
 }
 
@@ -204,6 +229,7 @@ public:
         for (size_t i = 0; i < files.size(); ++i) {
             Units[i].Name = files[i].Name;
             Units[i].File = files[i].File;
+            Units[i].Key = files[i].Key;
             Units[i].Why = QString::fromLocal8Bit(files[i].Refused);
         }
         Fleet = files.size() != 1 || files[0].FromFolder;
@@ -266,14 +292,10 @@ private:
     // its file the same since.
     bool AcceptedBefore(const TProbeUnit& unit) const
     {
-        if (!Earlier || unit.Digest.isEmpty())
+        if (!EarlierIndex || unit.Digest.isEmpty())
             return false;
-        const TProbeResultRow* last = nullptr;
-        for (const TProbeResultRow& row : Earlier->Rows) {
-            if (row.Unit == unit.Name && (last == nullptr || row.Time >= last->Time))
-                last = &row;
-        }
-        return last != nullptr && last->Accepted() && last->Digest == unit.Digest.toStdString();
+        const TProbeResultRow* standing = EarlierIndex->Verdict(KeyOf(unit));
+        return standing != nullptr && standing->Accepted() && standing->Digest == unit.Digest.toStdString();
     }
 
     void Probe(const TProbeRequest& common)
@@ -287,6 +309,8 @@ private:
         std::map<QString, std::vector<size_t>> atServer;
         std::vector<std::vector<size_t>> rounds;
         Skipped.assign(Units.size(), false);
+        if (Earlier)
+            EarlierIndex.emplace(Earlier->Rows);
         long toProbe = 0;
         for (size_t i = 0; i < Units.size(); ++i) {
             TProbeUnit& unit = Units[i];
@@ -355,7 +379,7 @@ private:
                 unit.Result = Units[size_t(unit.SameAs)].Result;
                 unit.Time = Units[size_t(unit.SameAs)].Time;
             } else if (unit.Probed()) {
-                WarnOfClock(unit);
+                TellWarnings(unit);
             }
         }
     }
@@ -370,7 +394,7 @@ private:
         PrintProblem(Context.Err, unit.File,
                      {TConfigProblem::Warning, unit.IdentityLine, lblChargeBoxId, -1,
                       ToAnsi(QStringLiteral("charge box \"") + unit.Target.ChargeBoxId
-                             + QStringLiteral("\" at this server is also in ") + Path(first.File) + how)});
+                             + QStringLiteral("\" at this server is also in ") + ShownName(first.File) + how)});
     }
 
     // Each probe holds a connection, and one more while it closes: the
@@ -387,22 +411,43 @@ private:
         return most;
     }
 
+    // Only what this round found replaces what the table holds: a unit
+    // the run was stopped before keeps its rows as they were.
     bool WriteResults()
     {
-        std::vector<TProbeResultRow> rows;
+        std::vector<TNewResultRow> rows;
+        const TResultsIndex table(Table.Rows);
         for (size_t i = 0; i < Units.size(); ++i) {
-            if (!Skipped[i]) {
-                rows.push_back(ResultRow(Units[i]));
-            } else if (O.Retry != O.Out) {
-                // Its earlier verdict goes along into the new table.
-                for (const TProbeResultRow& row : Earlier->Rows) {
-                    if (row.Unit == Units[i].Name)
-                        rows.push_back(row);
-                }
+            const TProbeUnit& unit = Units[i];
+            const TResultKey key = KeyOf(unit);
+            const bool reached = !unit.Ready || unit.Probed();
+            const bool inTable = !table.RowsOf(key).empty();
+            if (!Skipped[i] && reached) {
+                rows.push_back({key, ResultRow(unit)});
+                continue;
             }
+            if (inTable)
+                continue;
+            // Not in the table written: its earlier verdict goes along, or
+            // it is there as not probed.
+            const TProbeResultRow* earlier = EarlierIndex ? EarlierIndex->Verdict(key) : nullptr;
+            if (earlier != nullptr)
+                rows.push_back({key, *earlier});
+            else
+                rows.push_back({key, ResultRow(unit)});
         }
         UpdateProbeResults(Table, rows);
         return WriteProbeResults(O.Out, Table, Context.Err);
+    }
+
+    // Left out by --retry: accepted before, unchanged since.
+    static QJsonObject SkippedJson(const TProbeUnit& unit)
+    {
+        return {{QStringLiteral("outcome"), QStringLiteral("accepted")},
+                {QStringLiteral("online"), true},
+                {QStringLiteral("probedBefore"), true},
+                {QStringLiteral("file"), ShownName(unit.File)},
+                {QStringLiteral("sha256"), QString::fromLatin1(unit.Digest)}};
     }
 
     int ReportOne()
@@ -410,6 +455,14 @@ private:
         TProbeUnit& unit = Units[0];
         if (!unit.Ready)
             return kExitErrors;
+        if (Skipped[0]) {
+            if (O.Json)
+                Context.Out << QJsonDocument(SkippedJson(unit)).toJson(QJsonDocument::Indented).toStdString();
+            else
+                Context.Out << Local(ShownName(unit.Name))
+                            << ": accepted before and not changed since; not probed again.\n";
+            return kExitOk;
+        }
         if (!unit.Probed()) {
             Context.Err << "stelvor-config: stopped before the back office answered; " << ShownPath(unit.Name)
                         << " was not probed\n";
@@ -429,6 +482,10 @@ private:
                                                     + ProbeResultText(unit.Result, unit.Target) + QLatin1Char('\n')
                                                     + (trust.isEmpty() ? QString() : trust + QLatin1Char('\n')),
                                                 true));
+            // One line per request, each shown as one line.
+            for (const TBackOfficeRequest& request : unit.Result.Asked)
+                Context.Out << "The back office asked: " << Local(EscapeControls(BackOfficeRequestText(request)))
+                            << '\n';
         }
         return ProbeSucceeded(unit.Result) ? kExitOk : kExitErrors;
     }
@@ -440,13 +497,7 @@ private:
             QJsonArray array;
             for (size_t i = 0; i < Units.size(); ++i) {
                 if (Skipped[i]) {
-                    // Left out by --retry: accepted before, unchanged since.
-                    QJsonObject json {{QStringLiteral("outcome"), QStringLiteral("accepted")},
-                                      {QStringLiteral("online"), true},
-                                      {QStringLiteral("probedBefore"), true},
-                                      {QStringLiteral("file"), Path(Units[i].File)},
-                                      {QStringLiteral("sha256"), QString::fromLatin1(Units[i].Digest)}};
-                    array.append(json);
+                    array.append(SkippedJson(Units[i]));
                 } else {
                     array.append(UnitJson(Units[i]));
                 }
@@ -488,14 +539,14 @@ private:
                 QString line;
                 if (same.size() == 1) {
                     const TProbeUnit& unit = Units[same[0]];
-                    line = Path(unit.Name) + QStringLiteral(": ");
+                    line = ShownName(unit.Name) + QStringLiteral(": ");
                     if (unit.Probed())
                         line += QLatin1Char('"') + unit.Target.ChargeBoxId + QStringLiteral("\": ");
                     line += statement;
                 } else {
                     QStringList names;
                     for (const size_t i : same)
-                        names << Path(Units[i].Name);
+                        names << ShownName(Units[i].Name);
                     line = QString::fromStdString(CountOf(long(same.size()), "unit")) + QStringLiteral(": ") + statement
                         + QStringLiteral(" The units: ") + names.join(QStringLiteral(", "));
                 }
@@ -521,13 +572,15 @@ private:
         return allAccepted && !Units.empty() ? kExitOk : kExitErrors;
     }
 
-    // What came of the boot that the back office did not say as such.
-    void WarnOfClock(TProbeUnit& unit)
+    // What came of the boot that the back office did not say as such: the
+    // clock's warning joins the probe's others, each told once here and
+    // carried into the JSON, the results and the record.
+    void TellWarnings(TProbeUnit& unit)
     {
-        if (const QString clock = ClockWarning(unit.Result); !clock.isEmpty()) {
-            PrintFileWarning(Context.Err, unit.File, Local(clock));
-            unit.Warnings << clock;
-        }
+        if (const QString clock = ClockWarning(unit.Result); !clock.isEmpty() && !unit.Result.Warnings.contains(clock))
+            unit.Result.Warnings << clock;
+        for (const QString& warning : unit.Result.Warnings)
+            PrintFileWarning(Context.Err, unit.File, Local(EscapeControls(warning)));
     }
 
     // The probe trusted the back office through a file of this computer;
@@ -548,6 +601,7 @@ private:
     std::vector<TProbeUnit> Units;
     std::vector<bool> Skipped; // left out by --retry
     std::optional<TProbeResults> Earlier; // what --retry names
+    std::optional<TResultsIndex> EarlierIndex; // its rows by unit
     TProbeResults Table; // what --out holds, to be updated
 };
 
@@ -587,8 +641,9 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
     probe
         ->add_option("--out", options->Out,
                      "Also write the results to this CSV file: per unit its folder or file, identity, endpoint, "
-                     "outcome, time (UTC), the SHA-256 of the file probed and the probe's message. A results file "
-                     "already there is updated: the units probed now get their new rows, the others keep theirs")
+                     "outcome, time (UTC), the SHA-256 of the file probed, the probe's message, its warnings and "
+                     "what the back office asked (a line each). A results file already there is updated: the units "
+                     "probed now get their new rows, the others keep theirs")
         ->type_name("FILE");
     probe->add_flag("--fresh", options->Fresh,
                     "With --out: start the results file afresh rather than update the one there");
@@ -617,7 +672,14 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
         "credentials are all the same; files that differ in the credentials only are booted each with its "
         "own, one after the other.\n"
         "Ctrl+C stops the run in order: no more boots start, those under way get a second or two, the results "
-        "known so far are written to --out and the summary names the units not probed.\n"
+        "known so far are written to --out (a unit not probed keeps the row it had there) and the summary names "
+        "the units not probed.\n"
+        "The results name a unit by its path with links resolved (relative to the current folder when inside "
+        "it): depot, ./depot/, an absolute path and a link to the folder are one; a row is also found by the "
+        "SHA-256 and identity of its file. Of several rows for one unit the newest stands (of equal times, the "
+        "later in the table), for --retry, the update and record alike; a row timed in the future is an error "
+        "on its line. File names are taken as the system gives them; a byte that is no text is shown as its "
+        "code (\\xff).\n"
         "A site in rounds: stelvor-config probe --out results.csv depot/, mend what failed, then stelvor-config "
         "probe --retry results.csv --out results.csv depot/, and stelvor-config record --probe-results "
         "results.csv depot/.\n"

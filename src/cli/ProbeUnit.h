@@ -16,13 +16,14 @@
 struct TProbeUnit {
     std::string Name; // as the user knows it: the file, or the unit's folder
     std::string File;
+    std::string Key; // what the results table knows it by (TUnitFile::Key)
     QByteArray Digest; // SHA-256 of the bytes read, hex
     bool Ready = false; // the file can be probed
     QString Why; // why it cannot, in a few words
     int IdentityLine = 0;
     TProbeRequest Request;
     TProbeTarget Target;
-    QStringList Warnings;
+    QStringList Warnings; // of its file; the probe's own are in Result
     TProbeResult Result;
     QDateTime Time; // when the outcome was known; invalid: not probed
     // The unit whose boot this one shares (the same identity, endpoint and

@@ -43,35 +43,6 @@ struct TRecordOptions {
 
 QString Path(const std::string& text) { return QString::fromLocal8Bit(text); }
 
-// Whether a row names the identity: the table shows control characters as
-// codes, so the identity is compared as shown too.
-bool SameIdentity(const TProbeResultRow& row, const TRecordUnit& unit)
-{
-    const QString identity = QString::fromUtf8(row.Identity);
-    return identity == unit.ChargeBoxId || identity == EscapeControls(unit.ChargeBoxId);
-}
-
-// The newest verdict for exactly these bytes and this identity, or none.
-const TProbeResultRow* VerdictFor(const TProbeResults& results, const TRecordUnit& unit)
-{
-    const TProbeResultRow* newest = nullptr;
-    for (const TProbeResultRow& row : results.Rows) {
-        if (row.Probed() && row.Digest == unit.Sha256.toStdString() && SameIdentity(row, unit)
-            && (newest == nullptr || row.Time >= newest->Time))
-            newest = &row;
-    }
-    return newest;
-}
-
-// Whether the results know the unit by its name or identity, under bytes it
-// no longer has.
-bool ProbedOtherwise(const TProbeResults& results, const TUnitFile& file, const TRecordUnit& unit)
-{
-    return std::any_of(results.Rows.begin(), results.Rows.end(), [&](const TProbeResultRow& row) {
-        return row.Probed() && (row.Unit == file.Name || SameIdentity(row, unit));
-    });
-}
-
 int RunRecord(const TRecordOptions& options, TToolContext& context)
 {
     std::vector<TUnitFile> files;
@@ -83,11 +54,11 @@ int RunRecord(const TRecordOptions& options, TToolContext& context)
     TProbeResults results;
     const bool probed = !options.ProbeResults.empty();
     for (const std::string& path : options.ProbeResults) {
-        TProbeResults one;
-        if (!ReadProbeResults(path, one, context.Err))
+        // Read onto the end: the later table's rows come later in order.
+        if (!ReadProbeResults(path, results, context.Err))
             return kExitErrors;
-        results.Rows.insert(results.Rows.end(), one.Rows.begin(), one.Rows.end());
     }
+    const TResultsIndex index(results.Rows);
     // Every file is read and checked before anything is drawn: a record
     // vouches for files without errors only.
     std::vector<TRecordUnit> units;
@@ -116,22 +87,33 @@ int RunRecord(const TRecordOptions& options, TToolContext& context)
         }
         TRecordUnit unit;
         // The folder within the fleet's folder, as the record's table shows it.
-        unit.Folder = Path(file.Folder.empty() ? file.Name : file.Folder);
+        unit.Folder = ShownName(file.Folder.empty() ? file.Name : file.Folder);
         unit.ChargeBoxId = reading.Values.ChargeBoxId.Text;
         unit.Sha256 = QCryptographicHash::hash(QByteArray::fromStdString(*bytes), QCryptographicHash::Sha256).toHex();
         unit.Explanation = ExplainConfiguration(reading);
         if (probed) {
             // The verdict belongs to the bytes that were probed: a file
             // changed since gets none.
-            if (const TProbeResultRow* row = VerdictFor(results, unit)) {
+            // The table shows control characters as codes: the identity is
+            // compared as shown.
+            const std::string identity = EscapeControls(unit.ChargeBoxId).toStdString();
+            const std::string digest = unit.Sha256.toStdString();
+            const std::vector<size_t> rows
+                = index.RowsOf({file.Key, identity, digest, ShownName(file.Name).toStdString()});
+            if (const TProbeResultRow* row = index.VerdictForBytes(digest, identity)) {
                 unit.Probe.Name = QString::fromUtf8(row->Outcome);
                 unit.Probe.Outcome = VerdictWords(row->Outcome);
                 unit.Probe.Message = QString::fromUtf8(row->Message);
                 unit.Probe.When = row->Time;
                 unit.Probe.Time = row->Time.toString(Qt::ISODate);
+                for (const std::string& warning : row->Warnings)
+                    unit.Probe.Warnings << QString::fromStdString(warning);
+                for (const std::string& request : row->Asked)
+                    unit.Probe.Asked << QString::fromStdString(request);
                 ++matched;
                 ++counts[unit.Probe.Outcome];
-            } else if (ProbedOtherwise(results, file, unit)) {
+            } else if (std::any_of(rows.begin(), rows.end(),
+                                   [&results](size_t i) { return results.Rows[i].Probed(); })) {
                 unit.Probe.Note = QStringLiteral("no verdict: the file has changed since it was probed");
                 ++counts[QStringLiteral("changed since probed")];
             } else {
@@ -241,8 +223,10 @@ void AddRecordCommand(CLI::App& app, TToolContext& context)
         "The first page names the site, the date, the technician and the count of units, and tables the units "
         "(folder, model name, identity, network, probe outcome). Each unit's page gives its model name position "
         "by position, every setting as 'show' prints it (passwords masked), the SHA-256 of its file, the probe's "
-        "outcome and time when --probe-results holds a result for exactly these bytes, and room for the date of "
-        "installation and a signature. Every page has its number and this program's name and version.\n"
+        "outcome and time when --probe-results holds a result for exactly these bytes (of several, the newest; "
+        "of equal times, the later in the tables), with the probe's warnings and what the back office asked, a "
+        "line each, and room for the date of installation and a signature. Every page has its number and this "
+        "program's name and version.\n"
         "With --probe-results, a summary line counts what the record shows (accepted, pending, changed since "
         "probed, not probed, ...), and a results file none of whose verdicts matches a file is warned of.\n"
         "A file with errors is refused as check refuses it, and no record is written.\n"

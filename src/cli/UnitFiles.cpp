@@ -6,6 +6,7 @@
 #include "batch/UnitTable.h"
 #include "cli/Diagnostics.h"
 #include "config/ConfigFileName.h"
+#include "text/NativeFiles.h"
 #include "text/ShownText.h"
 
 #include <QDir>
@@ -79,6 +80,29 @@ bool FolderUnits(const std::string& dir, std::vector<TUnitFile>& units, std::ost
     return good;
 }
 
+// A unit as the results know it: its path with links resolved, relative to
+// the current folder when inside it, so that `./depot`, `depot/`, an
+// absolute path and a path through a link to the same folder are one. A
+// unit of a fleet is its folder within the fleet's folder.
+std::string KeyOf(const TUnitFile& unit, const std::optional<std::string>& here)
+{
+    std::string path;
+    if (unit.FromFolder) {
+        const std::optional<std::string> fleet = Native::CanonicalLocalPath(unit.Fleet);
+        // Joined as the system writes its paths (a backslash on Windows).
+        const char separator = fleet && fleet->find('\\') != std::string::npos ? '\\' : '/';
+        path = fleet ? *fleet + separator + unit.Folder : unit.Name;
+    } else {
+        path = Native::CanonicalLocalPath(unit.Name).value_or(unit.Name);
+    }
+    if (here) {
+        if (path.size() > here->size() + 1 && path.compare(0, here->size(), *here) == 0
+            && (path[here->size()] == '/' || path[here->size()] == '\\'))
+            path.erase(0, here->size() + 1);
+    }
+    return ShownName(path).toUtf8().toStdString();
+}
+
 } // namespace
 
 bool ListUnitFiles(const std::vector<std::string>& arguments, std::vector<TUnitFile>& units, std::ostream& err)
@@ -88,10 +112,10 @@ bool ListUnitFiles(const std::vector<std::string>& arguments, std::vector<TUnitF
         const QDir folder(Path(argument));
         const QString ownFile = folder.filePath(kConfigFileName);
         if (!QFileInfo(Path(argument)).isDir())
-            units.push_back({argument, argument, false, argument, {}, {}});
+            units.push_back({argument, argument, false, argument, {}, {}, {}});
         else if (!QFileInfo::exists(folder.filePath(kBatchReportName)) && QFileInfo::exists(ownFile))
             // A unit's own folder stands for the file in it.
-            units.push_back({argument, Local(QDir::toNativeSeparators(ownFile)), false, argument, {}, {}});
+            units.push_back({argument, Local(QDir::toNativeSeparators(ownFile)), false, argument, {}, {}, {}});
         else
             listed = FolderUnits(argument, units, err) && listed;
     }
@@ -110,5 +134,8 @@ bool ListUnitFiles(const std::vector<std::string>& arguments, std::vector<TUnitF
             }
         }
     }
+    const std::optional<std::string> here = Native::CurrentLocalFolder();
+    for (TUnitFile& unit : units)
+        unit.Key = KeyOf(unit, here);
     return listed;
 }

@@ -16,6 +16,11 @@ struct TUnitFile {
     // Why the unit is refused (printed already): its folder or file is a
     // link leading out of the batch output folder. Empty when it is not.
     std::string Refused;
+    // What the results table knows the unit by, however its path was typed:
+    // its folder within the fleet's folder; for a file or a unit's own
+    // folder named alone, its path with links resolved (relative to the
+    // current folder when inside it). Shown as text (see ShownName).
+    std::string Key;
 };
 
 // Each argument is a file, a unit's own folder, or a folder that batch

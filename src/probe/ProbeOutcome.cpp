@@ -360,5 +360,42 @@ QJsonObject ProbeResultJson(const TProbeResult& result, const TProbeTarget& targ
     default:
         break;
     }
+    json.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(result.Warnings));
+    json.insert(QStringLiteral("asked"), BackOfficeRequestsJson(result.Asked));
     return json;
+}
+
+QJsonArray BackOfficeRequestsJson(const QList<TBackOfficeRequest>& asked)
+{
+    QJsonArray array;
+    for (const TBackOfficeRequest& request : asked)
+        array.append(QJsonObject {{QStringLiteral("action"), request.Action},
+                                  {QStringLiteral("key"), request.Key},
+                                  {QStringLiteral("value"), request.Value}});
+    return array;
+}
+
+QString BackOfficeRequestText(const TBackOfficeRequest& request)
+{
+    QString text = request.Action;
+    if (!request.Key.isEmpty())
+        text += QLatin1Char(' ') + request.Key;
+    if (!request.Value.isEmpty())
+        text += QLatin1Char('=') + request.Value;
+    return text;
+}
+
+TBackOfficeRequest BackOfficeRequestFromText(const QString& text)
+{
+    TBackOfficeRequest request;
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    request.Action = text.left(space);
+    if (space < 0)
+        return request;
+    const QString rest = text.mid(space + 1);
+    const qsizetype equals = rest.indexOf(QLatin1Char('='));
+    request.Key = rest.left(equals);
+    if (equals >= 0)
+        request.Value = rest.mid(equals + 1);
+    return request;
 }

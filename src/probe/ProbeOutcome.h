@@ -3,6 +3,7 @@
 // and how it is told: in plain words with what to look at, or as JSON.
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -92,6 +93,15 @@ QString ProbeResultText(const TProbeResult& result, const TProbeTarget& target);
 
 // The same for other programs.
 QJsonObject ProbeResultJson(const TProbeResult& result, const TProbeTarget& target);
+
+// What the back office asked, for other programs: objects with "action",
+// "key" and "value".
+QJsonArray BackOfficeRequestsJson(const QList<TBackOfficeRequest>& asked);
+// A request in a few words, as a table's cell and the record list it:
+// "GetConfiguration", "ChangeConfiguration HeartbeatInterval=60".
+QString BackOfficeRequestText(const TBackOfficeRequest& request);
+// The request those words stand for.
+TBackOfficeRequest BackOfficeRequestFromText(const QString& text);
 
 // The outcome's name in JSON: "accepted", "host-not-found", ...
 QString ProbeOutcomeName(TProbeOutcome outcome);

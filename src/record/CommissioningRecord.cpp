@@ -219,6 +219,17 @@ QString UnitHtml(const TRecordSite& site, const TRecordUnit& unit)
         html += Row({QStringLiteral("Probe outcome"), VerdictHtml(verdict)});
         if (!verdict.Time.isEmpty())
             html += Row({QStringLiteral("Probed at"), Escaped(verdict.Time)});
+        // A line each: every one is its own finding.
+        const auto lines = [](const QStringList& texts) {
+            QStringList shown;
+            for (const QString& text : texts)
+                shown << Escaped(text);
+            return shown.join(QStringLiteral("<br>"));
+        };
+        if (!unit.Probe.Warnings.isEmpty())
+            html += Row({QStringLiteral("Probe warnings"), lines(unit.Probe.Warnings)});
+        if (!unit.Probe.Asked.isEmpty())
+            html += Row({QStringLiteral("Back office asked"), lines(unit.Probe.Asked)});
     }
     html += QStringLiteral("</table>");
 

@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
 #include <vector>
 
@@ -22,6 +24,8 @@ struct TRecordProbe {
     QString Time; // when it was probed, as the results give it
     QDateTime When; // the same, read; invalid when not probed
     QString Note; // why there is no verdict for these bytes, when there is none
+    QStringList Warnings; // what the probe warned of, one sentence each
+    QStringList Asked; // what the back office asked of the unit, one request each
 };
 
 struct TRecordUnit {

@@ -104,10 +104,19 @@ TFileModeCall SetFileModeCall(TFileModeCall call);
 // Opens a file for reading without waiting on it: a folder, a pipe, a
 // device or a socket is refused on the open handle, with why in words.
 std::optional<THandle> OpenRegularFile(const QString& path, std::string& why);
+// The same for a path as the system gave it (a command line's bytes), so
+// that a name that is no text in the system's encoding still opens.
+std::optional<THandle> OpenRegularLocalFile(const std::string& localPath, std::string& why);
 // The same inside `folder`, never through a link.
 std::optional<THandle> OpenRegularFileIn(const TOpenFolder& folder, const QString& name, std::string& why);
 // Reads up to `size` bytes; 0 at the end, -1 on an error (with why).
 std::int64_t ReadSome(const THandle& file, char* buffer, std::int64_t size, std::string& why);
+
+// The path of an existing file or folder with every link, "." and ".."
+// resolved, in the system's bytes; nothing when it cannot be resolved.
+std::optional<std::string> CanonicalLocalPath(const std::string& localPath);
+// The current folder, resolved likewise.
+std::optional<std::string> CurrentLocalFolder();
 
 // Whether standard output (1) or standard error (2) is a terminal.
 bool IsTerminal(int stream);

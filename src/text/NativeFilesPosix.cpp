@@ -243,6 +243,24 @@ std::optional<THandle> OpenRegularFile(const QString& path, std::string& why)
     return RegularOnly(::open(Name(path).c_str(), kReadFlags), why);
 }
 
+std::optional<THandle> OpenRegularLocalFile(const std::string& localPath, std::string& why)
+{
+    // The bytes as given: a name that is not UTF-8 is still a name here.
+    return RegularOnly(::open(localPath.c_str(), kReadFlags), why);
+}
+
+std::optional<std::string> CanonicalLocalPath(const std::string& localPath)
+{
+    char* real = ::realpath(localPath.c_str(), nullptr);
+    if (real == nullptr)
+        return std::nullopt;
+    std::string path(real);
+    std::free(real);
+    return path;
+}
+
+std::optional<std::string> CurrentLocalFolder() { return CanonicalLocalPath("."); }
+
 std::optional<THandle> OpenRegularFileIn(const TOpenFolder& folder, const QString& name, std::string& why)
 {
     return RegularOnly(::openat(Fd(folder.Handle), Name(name).c_str(), kReadFlags | O_NOFOLLOW), why);

@@ -8,6 +8,7 @@
 #include "text/NativeFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <windows.h>
 
@@ -280,6 +281,21 @@ std::optional<THandle> OpenRegularFile(const QString& path, std::string& why)
     }
     return OpenRegular(Wide(path), false, why);
 }
+
+std::optional<THandle> OpenRegularLocalFile(const std::string& localPath, std::string& why)
+{
+    return OpenRegularFile(QString::fromLocal8Bit(localPath), why);
+}
+
+std::optional<std::string> CanonicalLocalPath(const std::string& localPath)
+{
+    const QString real = QFileInfo(QString::fromLocal8Bit(localPath)).canonicalFilePath();
+    if (real.isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(real).toLocal8Bit().toStdString();
+}
+
+std::optional<std::string> CurrentLocalFolder() { return CanonicalLocalPath("."); }
 
 std::optional<THandle> OpenRegularFileIn(const TOpenFolder& folder, const QString& name, std::string& why)
 {

@@ -1,5 +1,6 @@
 #include "text/ShownText.h"
 
+#include <QStringDecoder>
 #include <QStringView>
 
 #include <utility>
@@ -67,10 +68,47 @@ std::string ForTerminal(const QString& text, bool keepLineBreaks)
 
 std::string LocalForTerminal(std::string_view localText)
 {
-    const QString text = QString::fromLocal8Bit(localText.data(), qsizetype(localText.size()));
-    if (!HasControls(text))
+    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(QByteArrayView(localText.data(), qsizetype(localText.size())));
+    if (!decoder.hasError() && !HasControls(text))
         return std::string(localText);
-    return ForTerminal(text);
+    return ShownName(localText).toLocal8Bit().toStdString();
+}
+
+QString ShownName(std::string_view localBytes)
+{
+    const QByteArrayView bytes(localBytes.data(), qsizetype(localBytes.size()));
+    QStringDecoder whole(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    const QString text = whole(bytes);
+    if (!whole.hasError())
+        return EscapeControls(text);
+    // Decoded piece by piece: the longest run that decodes is kept, the
+    // byte where decoding fails is shown as its code.
+    QString shown;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.size();
+        for (;;) {
+            QStringDecoder piece(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+            const QString decoded = piece(bytes.sliced(start, end - start));
+            if (!piece.hasError()) {
+                shown += EscapeControls(decoded);
+                break;
+            }
+            // Halving towards the first fault keeps this near linear.
+            end = start + (end - start) / 2;
+            if (end == start)
+                break;
+        }
+        if (end == start) {
+            shown
+                += QStringLiteral("\\x%1").arg(int(static_cast<unsigned char>(bytes[start])), 2, 16, QLatin1Char('0'));
+            ++start;
+        } else {
+            start = end;
+        }
+    }
+    return shown;
 }
 
 bool HasControls(const QString& text)

@@ -27,6 +27,12 @@ std::string ForTerminal(const QString& text, bool keepLineBreaks = false);
 // byte, so that a name in another encoding still names its file.
 std::string LocalForTerminal(std::string_view localText);
 
+// A name the system gives as bytes (a file's, from the command line or a
+// folder) as text: in the system's encoding where it decodes, each byte
+// that does not as \xff, and control characters escaped as above. Names
+// that differ as bytes are shown differently.
+QString ShownName(std::string_view localBytes);
+
 // Whether the text holds a C0 control, DEL or a C1 control.
 bool HasControls(const QString& text);
 

@@ -4,7 +4,7 @@
 
 std::optional<std::string> ReadFileWithin(const std::string& path, std::string& why, qint64 limit)
 {
-    const std::optional<Native::THandle> file = Native::OpenRegularFile(QFile::decodeName(path.c_str()), why);
+    const std::optional<Native::THandle> file = Native::OpenRegularLocalFile(path, why);
     if (!file)
         return std::nullopt;
     return ReadWithin(*file, why, limit);

@@ -57,7 +57,15 @@ private slots:
     void fleetRefused();
     void oneChargerIsIdentityEndpointAndCredentials();
     void roundsOfASite();
+    void interruptKeepsWhatIsKnown_data();
     void interruptKeepsWhatIsKnown();
+    void verdictsThatStand_data();
+    void verdictsThatStand();
+    void oneUnitHoweverTyped_data();
+    void oneUnitHoweverTyped();
+    void fileNameThatIsNotUtf8();
+    void bigRoundThroughRetryAndRecord();
+    void warningsCarriedEverywhere();
     void formulaLikeCellsRoundTrip();
     void unitFolderAndTheTablesSeparator();
     void jobsWithinTheOpenFileLimit();
@@ -714,7 +722,8 @@ void TestProbeCommand::fleetOutcomesAsAlone()
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QByteArray bytes = csv.readAll();
     // A byte order mark first, for spreadsheets to take the text as UTF-8.
-    QVERIFY(bytes.startsWith("\xEF\xBB\xBFUnit,Identity,Endpoint,Outcome,Time,SHA-256,Message\r\n"));
+    QVERIFY(bytes.startsWith(
+        "\xEF\xBB\xBFUnit,Identity,Endpoint,Outcome,Time,SHA-256,Message,Warnings,Back office asked\r\n"));
     const QStringList rows = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 12);
     for (int i = 0; i < fleet.size(); ++i) {
@@ -1016,11 +1025,26 @@ void TestProbeCommand::roundsOfASite()
     QCOMPARE(ResultRows(results).size(), 2);
 }
 
+void TestProbeCommand::interruptKeepsWhatIsKnown_data()
+{
+    QTest::addColumn<QStringList>("round"); // the options before the files; RESULTS stands for the table
+    QTest::addColumn<bool>("earlier"); // whether the table holds an earlier round
+
+    QTest::newRow("a new table") << QStringList {"--out", "RESULTS"} << false;
+    QTest::newRow("an update") << QStringList {"--out", "RESULTS"} << true;
+    QTest::newRow("a retry round") << QStringList {"--retry", "RESULTS", "--out", "RESULTS"} << true;
+}
+
 // Ctrl+C (here SIGTERM, what QProcess::terminate sends) part-way: the boots
 // under way end, the results known are written, the units not probed are
-// named, and the exit status says the run was stopped.
+// named, and the exit status says the run was stopped. A unit the run never
+// reached keeps its earlier row as it was; a temporary file an earlier
+// write left behind is gone.
 void TestProbeCommand::interruptKeepsWhatIsKnown()
 {
+    QFETCH(QStringList, round);
+    QFETCH(bool, earlier);
+
     const int port = StartBackOffice({{"--answer", "silent", "--answer-for", "CB-A=Accepted"}, {}});
     QVERIFY(port > 0);
     QTemporaryDir dir;
@@ -1030,9 +1054,34 @@ void TestProbeCommand::interruptKeepsWhatIsKnown()
     for (const QString identity : {"CB-A", "CB-S1", "CB-S2", "CB-S3", "CB-S4"})
         files << WriteUnit(identity + QStringLiteral("-stop.cfg"), identity, url);
     const QString results = dir.filePath("results.csv");
+    const QString leftover = dir.filePath(".results.csv.2718281828");
+    QStringList before;
+    if (earlier) {
+        // The earlier round, in the table of seven columns written before
+        // warnings and requests had theirs: every unit rejected, each for
+        // its own reason.
+        QFile table(results);
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write("Unit,Identity,Endpoint,Outcome,Time,SHA-256,Message\r\n");
+        for (const QString& file : files) {
+            QFile unit(file);
+            QVERIFY(unit.open(QIODevice::ReadOnly));
+            const QString identity = QFileInfo(file).fileName().section(QLatin1Char('-'), 0, 1);
+            const QString row = file + ',' + identity + ',' + url + '/' + identity + ",rejected,2026-01-02T03:04:05Z,"
+                + QString::fromLatin1(QCryptographicHash::hash(unit.readAll(), QCryptographicHash::Sha256).toHex())
+                + ",Rejected: the back office does not know " + identity + '.';
+            before << row;
+            table.write(row.toUtf8() + "\r\n");
+        }
+        table.close();
+        QFile stale(leftover);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("Unit,Identity");
+    }
+    round.replaceInStrings(QStringLiteral("RESULTS"), results);
     QProcess probe;
     probe.start(QStringLiteral(STELVOR_CONFIG),
-                QStringList {"probe", "--timeout", "600", "--jobs", "3", "--out", results} + files);
+                QStringList {"probe", "--timeout", "600", "--jobs", "3"} + round + files);
     QVERIFY(probe.waitForStarted());
     // Three silent boots wait for their answers (CB-S4 has no place).
     const auto waiting = [this] {
@@ -1052,9 +1101,15 @@ void TestProbeCommand::interruptKeepsWhatIsKnown()
     QVERIFY2(out.contains("5 units: 1 accepted, 4 not probed; took "), qPrintable(out));
     const QStringList rows = ResultRows(results);
     QCOMPARE(rows.size(), 6);
-    QVERIFY2(rows.at(1).contains(",accepted,"), qPrintable(rows.at(1)));
-    for (int i = 2; i < 6; ++i)
-        QVERIFY2(rows.at(i).contains(",not-probed,,"), qPrintable(rows.at(i)));
+    QVERIFY2(rows.at(1).startsWith(files.at(0) + ",CB-A,") && rows.at(1).contains(",accepted,"),
+             qPrintable(rows.at(1)));
+    for (int i = 2; i < 6; ++i) {
+        if (earlier) // as it was, with the two new columns empty
+            QCOMPARE(rows.at(i), before.at(i - 1) + QStringLiteral(",,"));
+        else
+            QVERIFY2(rows.at(i).contains(",not-probed,,"), qPrintable(rows.at(i)));
+    }
+    QVERIFY(!QFile::exists(leftover));
 }
 
 // Names and identities that a spreadsheet would take for formulas are
@@ -1119,7 +1174,8 @@ void TestProbeCommand::unitFolderAndTheTablesSeparator()
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
     const QStringList rows = ResultRows(results);
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.at(0), QStringLiteral("Unit;Identity;Endpoint;Outcome;Time;SHA-256;Message"));
+    QCOMPARE(rows.at(0),
+             QStringLiteral("Unit;Identity;Endpoint;Outcome;Time;SHA-256;Message;Warnings;Back office asked"));
     QVERIFY2(rows.at(1).startsWith(unitFolder + ";A-1;") && rows.at(1).contains(";accepted;"), qPrintable(rows.at(1)));
     run = RunTool({"record", "--out", dir.filePath("record.pdf"), "--probe-results", results, unitFolder});
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
@@ -1172,6 +1228,276 @@ void TestProbeCommand::jobsWithinTheOpenFileLimit()
     QVERIFY2(probe.exitCode() == 0, qPrintable(out + err));
     QVERIFY2(out.startsWith("120 units: 120 accepted; took "), qPrintable(out));
     QCOMPARE(err.count("units at once rather than 300"), 1);
+}
+
+void TestProbeCommand::verdictsThatStand_data()
+{
+    QTest::addColumn<QStringList>("verdicts"); // OUTCOME@TIME, rows of one unit in table order
+    QTest::addColumn<int>("boots"); // by --retry
+    QTest::addColumn<QString>("error"); // on standard error, when the table is refused
+
+    const QString before = QStringLiteral("2026-01-02T03:04:05Z");
+    const QString later = QStringLiteral("2026-02-03T04:05:06Z");
+    QTest::newRow("accepted, newest first") << QStringList {"accepted@" + later, "rejected@" + before} << 0 << "";
+    QTest::newRow("accepted, newest last") << QStringList {"rejected@" + before, "accepted@" + later} << 0 << "";
+    QTest::newRow("rejected since") << QStringList {"rejected@" + later, "accepted@" + before} << 1 << "";
+    QTest::newRow("one time, the later row stands")
+        << QStringList {"accepted@" + before, "rejected@" + before} << 1 << "";
+    QTest::newRow("one time, accepted later") << QStringList {"rejected@" + before, "accepted@" + before} << 0 << "";
+    QTest::newRow("a probed row outranks one not probed")
+        << QStringList {"accepted@" + before, "not-probed@"} << 0 << "";
+    QTest::newRow("a verdict from 2099")
+        << QStringList {"rejected@" + before, "accepted@2099-01-01T00:00:00Z"} << 0
+        << R"(results.csv:3: error: the time "2099-01-01T00:00:00Z" is later than now)";
+}
+
+// Of several rows for one unit the newest stands, the later in the table of
+// equal times; --retry, the update and the record all go by it. A row from
+// the future is refused on its line.
+void TestProbeCommand::verdictsThatStand()
+{
+    QFETCH(QStringList, verdicts);
+    QFETCH(int, boots);
+    QFETCH(QString, error);
+
+    const int port = StartBackOffice({});
+    QVERIFY(port > 0);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString url = QStringLiteral("ws://127.0.0.1:%1/ocpp").arg(port);
+    const QString file = WriteUnit(QStringLiteral("CB-V.cfg"), QStringLiteral("CB-V"), url);
+    QFile unit(file);
+    QVERIFY(unit.open(QIODevice::ReadOnly));
+    const QByteArray digest = QCryptographicHash::hash(unit.readAll(), QCryptographicHash::Sha256).toHex();
+    const QString results = dir.filePath("results.csv");
+    QFile table(results);
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.write("Unit,Identity,Endpoint,Outcome,Time,SHA-256,Message\r\n");
+    for (const QString& verdict : verdicts) {
+        const QString outcome = verdict.section('@', 0, 0);
+        table.write(file.toUtf8() + ",CB-V," + url.toUtf8() + "/CB-V," + outcome.toUtf8() + ','
+                    + verdict.section('@', 1).toUtf8() + ',' + digest + ",Was " + outcome.toUtf8() + ".\r\n");
+    }
+    table.close();
+
+    const ToolRun run = RunTool({"probe", "--retry", results, "--out", results, file});
+    const QStringList rows = ResultRows(results);
+    if (!error.isEmpty()) {
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(error), qPrintable(run.err));
+        QCOMPARE(Connections().size(), 0);
+        QCOMPARE(rows.size(), verdicts.size() + 1);
+        return;
+    }
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QCOMPARE(Connections().size(), boots);
+    // A unit probed again has one row; one left alone keeps its rows.
+    QCOMPARE(rows.size(), boots == 1 ? 2 : verdicts.size() + 1);
+    const ToolRun record = RunTool(
+        {"record", "--out", dir.filePath("record.pdf"), "--probe-results", results, file, "--allow-unaccepted"});
+    QVERIFY2(record.exitCode == 0, qPrintable(record.out + record.err));
+    QVERIFY2(record.outLines().contains("1 unit: 1 accepted."), qPrintable(record.out));
+}
+
+void TestProbeCommand::oneUnitHoweverTyped_data()
+{
+    QTest::addColumn<QString>("first"); // relative to the test's folder; LINK is a link to depot
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<int>("units");
+
+    QTest::newRow("./depot after depot") << "depot"
+                                         << "./depot" << 2;
+    QTest::newRow("depot/ after depot") << "depot"
+                                        << "depot/" << 2;
+    QTest::newRow("absolute after relative") << "depot"
+                                             << "ABSOLUTE/depot" << 2;
+    QTest::newRow("through a link") << "depot"
+                                    << "LINK" << 2;
+    QTest::newRow("a unit's own folder") << "depot/A-1"
+                                         << "./depot//A-1/" << 1;
+    QTest::newRow("a file, two ways") << "depot/A-1/TavikEVSEConfig"
+                                      << "depot/../depot/A-1/TavikEVSEConfig" << 1;
+    QTest::newRow("a name with a tab") << "tab\tname.cfg"
+                                       << "./tab\tname.cfg" << 1;
+}
+
+// A unit is its file, however its path is typed: a retry round on another
+// spelling boots nothing again and adds no rows.
+void TestProbeCommand::oneUnitHoweverTyped()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, then);
+    QFETCH(int, units);
+
+    const int port = StartBackOffice({});
+    QVERIFY(port > 0);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray url = "ws://127.0.0.1:" + QByteArray::number(port) + "/ocpp";
+    QVERIFY(QDir(dir.path()).mkpath("depot/A-1") && QDir(dir.path()).mkpath("depot/B-2"));
+    {
+        QFile report(dir.filePath("depot/report.csv"));
+        QVERIFY(report.open(QIODevice::WriteOnly));
+        report.write("Folder,Model Name\r\nA-1,QVXE25C5AEF\r\nB-2,QVXE25C5AEF\r\n");
+    }
+    for (const QString& name : {QStringLiteral("depot/A-1/TavikEVSEConfig"),
+                                QStringLiteral("depot/B-2/TavikEVSEConfig"), QStringLiteral("tab\tname.cfg")}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Model Name:QVXE25C5AEF\r\nFactory default:0\r\nCharge Box ID:" + name.section('/', 1, 1).toUtf8()
+                   + "X\r\nServer URL:" + url + "\r\n");
+    }
+    QVERIFY(QFile::link(dir.filePath("depot"), dir.filePath("LINK")));
+    then.replace(QStringLiteral("ABSOLUTE"), dir.path());
+
+    ToolRun run = RunTool({"probe", "--out", "rr.csv", first}, dir.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    const QStringList rows = ResultRows(dir.filePath("rr.csv"));
+    QCOMPARE(rows.size(), units + 1);
+    const int boots = Connections().size();
+    QCOMPARE(boots, units);
+
+    run = RunTool({"probe", "--retry", "rr.csv", "--out", "rr.csv", then}, dir.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QCOMPARE(Connections().size(), boots);
+    QCOMPARE(ResultRows(dir.filePath("rr.csv")), rows);
+    // And an update on the other spelling replaces the rows, never adds.
+    run = RunTool({"probe", "--out", "rr.csv", then}, dir.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QCOMPARE(Connections().size(), boots + units);
+    QCOMPARE(ResultRows(dir.filePath("rr.csv")).size(), units + 1);
+}
+
+// A file name that is no UTF-8 is the system's name all the same: checked,
+// probed, kept in the results and recorded, and shown with the byte that is
+// no text as its code.
+void TestProbeCommand::fileNameThatIsNotUtf8()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows gives file names as UTF-16, never as bytes");
+#endif
+    const int port = StartBackOffice({});
+    QVERIFY(port > 0);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Named by the shell: a QString cannot hold the byte.
+    const auto shell = [&dir](const QString& script) {
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral("sh"), {"-c", script, QStringLiteral(STELVOR_CONFIG)});
+        ToolRun run;
+        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit) {
+            run.exitCode = process.exitCode();
+            run.out = QString::fromUtf8(process.readAllStandardOutput());
+            run.err = QString::fromUtf8(process.readAllStandardError());
+        }
+        return run;
+    };
+    const QString good = QStringLiteral("good=$(printf 'unit-\\377.cfg'); bad=$(printf 'bad-\\376.cfg'); ");
+    const QString unit
+        = QStringLiteral("Model Name:QVXE25C5AEF\\r\\nFactory default:0\\r\\nCharge Box ID:NU-1\\r\\nServer "
+                         "URL:ws://127.0.0.1:%1/ocpp\\r\\n")
+              .arg(port);
+    ToolRun run = shell(good + "printf '" + unit + "' > \"$good\" && printf 'Model Name:XX\\r\\n' > \"$bad\"");
+    QCOMPARE(run.exitCode, 0);
+
+    run = shell(good + R"("$0" check "$good")");
+    QVERIFY2(run.exitCode == 0 && run.err.startsWith(QStringLiteral("unit-\\xff.cfg:4: warning: ")),
+             qPrintable(run.err));
+    run = shell(good + R"("$0" check "$bad")");
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("bad-\\xfe.cfg:")) && run.err.contains(": error: "),
+             qPrintable(run.err));
+
+    run = shell(good + R"("$0" probe --out results.csv "$good" "$bad")");
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.contains(QStringLiteral("bad-\\xfe.cfg: not probed: the file has errors.")), qPrintable(run.out));
+    const QStringList rows = ResultRows(dir.filePath("results.csv"));
+    QCOMPARE(rows.size(), 3);
+    QVERIFY2(rows.at(1).startsWith(QStringLiteral("unit-\\xff.cfg,NU-1,")) && rows.at(1).contains(",accepted,"),
+             qPrintable(rows.at(1)));
+
+    run = shell(good + R"("$0" probe --retry results.csv --out results.csv "$good")");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QCOMPARE(Connections().size(), 1);
+    run = shell(good + R"("$0" record --out record.pdf --probe-results results.csv "$good")");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QVERIFY2(run.outLines().contains(QStringLiteral("1 unit: 1 accepted.")), qPrintable(run.out));
+}
+
+// A rollout's table, larger than any input read whole (3,000 units, over a
+// MiB): --retry reads it and leaves every accepted unit alone, and the
+// record finds its units' verdicts in it.
+void TestProbeCommand::bigRoundThroughRetryAndRecord()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Nothing listens there: a unit booted by mistake fails the run.
+    const QByteArray url = "ws://127.0.0.1:9/ocpp";
+    constexpr int kUnits = 3000;
+    QStringList files;
+    QByteArray table = "\xEF\xBB\xBFUnit,Identity,Endpoint,Outcome,Time,SHA-256,Message,Warnings,Back office asked\r\n";
+    for (int i = 0; i < kUnits; ++i) {
+        const QByteArray identity = "BIG-" + QByteArray::number(i);
+        const QByteArray text = "Model Name:QVXE25C5AEF\r\nFactory default:0\r\nCharge Box ID:" + identity
+            + "\r\nServer URL:" + url + "\r\n";
+        const QString path = dir.filePath(QString::fromLatin1(identity + ".cfg"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+        files << path;
+        table += path.toUtf8() + ',' + identity + ',' + url + '/' + identity + ",accepted,2026-03-04T05:06:07Z,"
+            + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex()
+            + ",\"Accepted: the back office accepts charge box \"\"" + identity
+            + "\"\"; a charger with this file will come online.\",\"The back office's clock is 3 min ahead.\n"
+              "The certificate expires in 20 days.\",ChangeConfiguration HeartbeatInterval=60\r\n";
+    }
+    QVERIFY(table.size() > 1024 * 1024);
+    const QString results = dir.filePath("rollout.csv");
+    {
+        QFile out(results);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(table) == table.size());
+    }
+    ToolRun run = RunTool(QStringList {"probe", "--retry", results, "--out", results} + files);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err.left(2000)));
+    QVERIFY2(run.out.startsWith("3000 units: 3000 accepted before and not changed since; took "), qPrintable(run.out));
+    // Every row kept (a cell of two warnings holds a line break).
+    QFile kept(results);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll().count(",accepted,2026-03-04T05:06:07Z,"), kUnits);
+
+    run = RunTool(QStringList {"record", "--out", dir.filePath("record.pdf"), "--probe-results", results}
+                  + files.mid(kUnits / 2, 3));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QVERIFY2(run.outLines().contains("3 units: 3 accepted."), qPrintable(run.out));
+}
+
+// The probe's warnings (here the back office's clock, years behind) reach
+// standard error, the JSON, the results row and the record's unit page.
+void TestProbeCommand::warningsCarriedEverywhere()
+{
+    const int port = StartBackOffice({{"--server-time", "2020-01-01T00:00:00Z"}, QString()});
+    QVERIFY(port > 0);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = WriteUnit(QStringLiteral("CB-W.cfg"), QStringLiteral("CB-W"),
+                                   QStringLiteral("ws://127.0.0.1:%1/ocpp").arg(port));
+    const QString results = dir.filePath("results.csv");
+    const ToolRun run = RunTool({"probe", "--json", "--out", results, file});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    const QString clock = QStringLiteral("the back office's clock (its currentTime, 2020-01-01T00:00:00Z) is ");
+    QCOMPARE(run.errLines().size(), 1);
+    QVERIFY2(run.err.contains(QStringLiteral(": warning: ") + clock), qPrintable(run.err));
+    const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    const QJsonArray warnings = json.value("warnings").toArray();
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.at(0).toString().startsWith(clock), qPrintable(warnings.at(0).toString()));
+    QCOMPARE(json.value("asked").toArray(), QJsonArray());
+    const QStringList rows = ResultRows(results);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0),
+             QStringLiteral("Unit,Identity,Endpoint,Outcome,Time,SHA-256,Message,Warnings,Back office asked"));
+    QVERIFY2(rows.at(1).contains(QStringLiteral(",\"") + clock) && rows.at(1).endsWith(QStringLiteral("\",")),
+             qPrintable(rows.at(1)));
 }
 
 QTEST_GUILESS_MAIN(TestProbeCommand)

@@ -54,6 +54,9 @@ private slots:
     void namesCannotSteerTheText();
     void verdictsAsTheProbeWritesThem_data();
     void verdictsAsTheProbeWritesThem();
+    void standingVerdict_data();
+    void standingVerdict();
+    void warningsAndRequestsOnTheUnitPage();
 
 private:
     QString Write(const QString& name, const QByteArray& bytes);
@@ -420,6 +423,12 @@ void TestRecordCommand::verdictsAsTheProbeWritesThem_data()
         << "results.csv:2: error: the time \"yesterday\" is not a date and time in ISO 8601";
     QTest::newRow("a verdict for other bytes") << QByteArray("accepted") << QByteArray("2026-05-04T10:11:12Z") << 1
                                                << "results.csv: warning: no verdict here matches any of the files";
+    QTest::newRow("a time in the future")
+        << QByteArray("accepted") << QByteArray("2099-01-01T00:00:00Z") << 1
+        << R"(results.csv:2: error: the time "2099-01-01T00:00:00Z" is later than now)";
+    QTest::newRow("a time within the clocks' tolerance")
+        << QByteArray("accepted") << QDateTime::currentDateTimeUtc().addSecs(60).toString(Qt::ISODate).toLatin1() << 0
+        << "1 unit: 1 accepted.";
     QTest::newRow("control characters shown") << QByteArray("accepted\x1b[31m") << QByteArray("2026-05-04T10:11:12Z")
                                               << 1 << R"(error: the outcome "accepted\x1b[31m" is not one)";
 }
@@ -456,6 +465,85 @@ void TestRecordCommand::verdictsAsTheProbeWritesThem()
     } else {
         QVERIFY2(run.outLines().contains(expected), qPrintable(run.out));
     }
+}
+
+void TestRecordCommand::standingVerdict_data()
+{
+    QTest::addColumn<QByteArrayList>("verdicts"); // OUTCOME@TIME for one file's bytes, in table order
+    QTest::addColumn<QString>("summary");
+
+    const QByteArray before = "2026-01-02T03:04:05Z";
+    const QByteArray later = "2026-02-03T04:05:06Z";
+    QTest::newRow("the newest, first") << QByteArrayList {"rejected@" + later, "accepted@" + before}
+                                       << "1 unit: 1 rejected.";
+    QTest::newRow("the newest, last") << QByteArrayList {"rejected@" + before, "accepted@" + later}
+                                      << "1 unit: 1 accepted.";
+    QTest::newRow("one time: the later row")
+        << QByteArrayList {"accepted@" + before, "pending@" + before} << "1 unit: 1 pending.";
+    QTest::newRow("one time: the later row, again")
+        << QByteArrayList {"pending@" + before, "accepted@" + before} << "1 unit: 1 accepted.";
+}
+
+// Of several verdicts for the same bytes the newest stands, of equal times
+// the later in the table: the rule --retry and the update go by too.
+void TestRecordCommand::standingVerdict()
+{
+    QFETCH(QByteArrayList, verdicts);
+    QFETCH(QString, summary);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString unit = Write(QStringLiteral("standing/one.cfg"), kEthernet);
+    const QString results = dir.filePath(QStringLiteral("results.csv"));
+    QFile table(results);
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.write("Unit,Identity,Endpoint,Outcome,Time,SHA-256,Message\r\n");
+    for (const QByteArray& verdict : verdicts) {
+        const QByteArrayList parts = verdict.split('@');
+        table.write("one.cfg,CB-2,wss://cs.example.com/ocpp/CB-2," + parts.at(0) + ',' + parts.at(1) + ','
+                    + Digest(kEthernet).toLatin1() + ",Said the probe.\r\n");
+    }
+    table.close();
+    const ToolRun run = RunTool(
+        {"record", unit, "--out", dir.filePath("record.pdf"), "--probe-results", results, "--allow-unaccepted"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.outLines().contains(summary), qPrintable(run.out));
+}
+
+// The probe's warnings and what the back office asked are on the unit's
+// page, a line each, shown as text however they were written.
+void TestRecordCommand::warningsAndRequestsOnTheUnitPage()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString unit = Write(QStringLiteral("asked/one.cfg"), kEthernet);
+    const QString results = dir.filePath(QStringLiteral("results.csv"));
+    QFile table(results);
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.write("\xEF\xBB\xBFUnit,Identity,Endpoint,Outcome,Time,SHA-256,Message,Warnings,Back office asked\r\n"
+                "one.cfg,CB-2,wss://cs.example.com/ocpp/CB-2,accepted,2026-01-02T03:04:05Z,"
+                + Digest(kEthernet).toLatin1()
+                + ",Accepted.,\"The certificate expires on 2026-01-09.\r\nThe clock\\x1b[2J is off.\","
+                  "\"ChangeConfiguration HeartbeatInterval=60\r\nGetConfiguration\r\n"
+                  "ChangeConfiguration LocalAuthListEnabled=false\"\r\n");
+    table.close();
+    const QString pdf = dir.filePath(QStringLiteral("record.pdf"));
+    const ToolRun run = RunTool({"record", unit, "--out", pdf, "--probe-results", results});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QStringList pages = Pages(pdf);
+    QCOMPARE(pages.size(), 2);
+    const QString page = pages.at(1);
+    const QStringList expected {"Probe warnings",
+                                "The certificate expires on 2026-01-09.",
+                                "The clock\\x1b[2J is off.",
+                                "Back office asked",
+                                "ChangeConfiguration HeartbeatInterval=60",
+                                "GetConfiguration",
+                                "ChangeConfiguration LocalAuthListEnabled=false"};
+    for (const QString& line : expected)
+        QVERIFY2(page.contains(line), qPrintable(line + QStringLiteral("\n") + page));
+    // A line each: the two warnings are not run together.
+    QVERIFY2(!page.contains("2026-01-09. The clock"), qPrintable(page));
 }
 
 QTEST_GUILESS_MAIN(TestRecordCommand)
