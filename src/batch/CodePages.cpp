@@ -8,15 +8,15 @@
 namespace {
 
 constexpr std::array<TCodePage, 9> kCodePages = {{
-    {1250, "windows-1250", "Windows-1250 (Central European)"},
-    {1251, "windows-1251", "Windows-1251 (Cyrillic)"},
-    {1252, "windows-1252", "Windows-1252 (Western)"},
-    {1253, "windows-1253", "Windows-1253 (Greek)"},
-    {1254, "windows-1254", "Windows-1254 (Turkish)"},
-    {1255, "windows-1255", "Windows-1255 (Hebrew)"},
-    {1256, "windows-1256", "Windows-1256 (Arabic)"},
-    {1257, "windows-1257", "Windows-1257 (Baltic)"},
-    {1258, "windows-1258", "Windows-1258 (Vietnamese)"},
+    {1250, "windows-1250", "Windows-1250 (Central European)", "Windows-1250"},
+    {1251, "windows-1251", "Windows-1251 (Cyrillic)", "Windows-1251"},
+    {1252, "windows-1252", "Windows-1252 (Western)", "Windows-1252"},
+    {1253, "windows-1253", "Windows-1253 (Greek)", "Windows-1253"},
+    {1254, "windows-1254", "Windows-1254 (Turkish)", "Windows-1254"},
+    {1255, "windows-1255", "Windows-1255 (Hebrew)", "Windows-1255"},
+    {1256, "windows-1256", "Windows-1256 (Arabic)", "Windows-1256"},
+    {1257, "windows-1257", "Windows-1257 (Baltic)", "Windows-1257"},
+    {1258, "windows-1258", "Windows-1258 (Vietnamese)", "Windows-1258"},
 }};
 
 std::string Lower(std::string_view text)
@@ -64,4 +64,12 @@ const TCodePage& TableCodePage(const TCodePage* asked)
     if (const TCodePage* system = CodePageNumbered(AnsiCodePage()))
         return *system;
     return *CodePageNumbered(1252);
+}
+
+std::string UnitFileCodePageTitle()
+{
+    const unsigned number = AnsiCodePage();
+    if (const TCodePage* page = CodePageNumbered(number))
+        return page->Title;
+    return "code page " + std::to_string(number);
 }

@@ -10,8 +10,10 @@ struct TCodePage {
     unsigned Number = 0;
     // As --encoding takes it: "windows-1250".
     const char* Name = "";
-    // As messages show it: "Windows-1250 (Central European)".
+    // As messages show it: "Windows-1250 (Central European)", or in
+    // short, "Windows-1250".
     const char* Words = "";
+    const char* Title = "";
 };
 
 // The code page of that number, or nothing when it is none of these.
@@ -28,3 +30,7 @@ std::string CodePageNames();
 // one the unit files are written in (Windows-1252 where that is not one of
 // these 8-bit code pages, as on a system set to UTF-8).
 const TCodePage& TableCodePage(const TCodePage* asked = nullptr);
+
+// The code page the unit files are written in, in short: "Windows-1252",
+// or "code page 65001" where it is none of these.
+std::string UnitFileCodePageTitle();

@@ -111,13 +111,13 @@ TCodePageMismatch Mismatch(const TReading& saved, const TReading& reading)
 
 long BytesBeyondAscii(std::string_view bytes)
 {
-    return long(std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    return long(
+        std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
 }
 
 } // namespace
 
-std::optional<TCodePageMismatch> OtherCodePage(std::string_view bytes, const TCodePage& reading,
-                                               TCodePageJudges judges)
+std::optional<TCodePageMismatch> OtherCodePage(std::string_view bytes, const TCodePage& reading, TCodePageJudges judges)
 {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")
         return std::nullopt;
@@ -134,8 +134,8 @@ std::optional<TCodePageMismatch> OtherCodePage(std::string_view bytes, const TCo
     if (judges != TCodePageJudges::Rule) {
         if (const std::optional<unsigned> detected = DetectedCodePage(bytes); detected && *detected != reading.Number) {
             const std::optional<TReading> saved = Read(*detected, bytes);
-            const bool sure = judges == TCodePageJudges::Detector || BytesBeyondAscii(bytes) >= kDetectorEvidence
-                || spoiled;
+            const bool sure
+                = judges == TCodePageJudges::Detector || BytesBeyondAscii(bytes) >= kDetectorEvidence || spoiled;
             if (saved && saved->Text != read->Text
                 && (judges == TCodePageJudges::Detector || (sure && !HasOdd(saved->Text))))
                 return Mismatch(*saved, *read);

@@ -128,11 +128,14 @@ private:
     bool SavedAsRead(const std::string& table)
     {
         if (const std::optional<TMixedTable> mixed = MixedTable(table)) {
+            const QString where = mixed->Utf8Line == mixed->OtherLine
+                ? QStringLiteral("line %1 holds both UTF-8 characters and bytes that are not UTF-8")
+                      .arg(mixed->Utf8Line)
+                : QStringLiteral("line %1 is UTF-8 and line %2 is not").arg(mixed->Utf8Line).arg(mixed->OtherLine);
             PrintLineError(Err, O.Units, std::min(mixed->Utf8Line, mixed->OtherLine),
-                           QStringLiteral("the table mixes encodings: line %1 is UTF-8 and line %2 is not, so that no "
-                                          "one encoding reads both; save it again as CSV UTF-8 and check their letters")
-                               .arg(mixed->Utf8Line)
-                               .arg(mixed->OtherLine));
+                           QStringLiteral("the table mixes encodings: %1, so that no one encoding reads both; save "
+                                          "it again as CSV UTF-8 and check their letters")
+                               .arg(where));
             return false;
         }
         const TCodePage& reading = TableCodePage(O.Encoding);
@@ -140,10 +143,10 @@ private:
         if (!other)
             return true;
         PrintLineError(Err, O.Units, other->Line,
-                       QStringLiteral("the table is saved in %1, not in %2: %3 would be read as %4; give its code "
-                                      "page with --encoding %5, or save it as CSV UTF-8, and each character a "
-                                      "unit's file cannot hold is then named")
-                           .arg(QString::fromUtf8(other->Saved->Words), QString::fromUtf8(reading.Words),
+                       QStringLiteral("the table is saved in %1, not in %2: %3 would be read as %4; save it as CSV "
+                                      "UTF-8, and each character a unit's file cannot hold is then named; or read "
+                                      "it in its code page with --encoding %5")
+                           .arg(QString::fromUtf8(other->Saved->Words), QString::fromUtf8(reading.Title),
                                 QuotedExcerpt(QString::fromStdString(other->Meant), 40),
                                 QuotedExcerpt(QString::fromStdString(other->Read), 40),
                                 QString::fromUtf8(other->Saved->Name)));
@@ -289,35 +292,35 @@ private:
         const std::optional<TTableSyntaxError> syntax = ReadTableRecords(
             table,
             [&](const TTableRecord& record) {
-            if (header) {
-                TTableProblems problems;
-                batch.SetHeader(record, problems);
-                for (const TTableProblem& problem : problems)
+                if (header) {
+                    TTableProblems problems;
+                    batch.SetHeader(record, problems);
+                    for (const TTableProblem& problem : problems)
+                        Print(problem);
+                    header = false;
+                    // Every row would be wrong the same way.
+                    HeaderFailed = !problems.empty();
+                    return !HeaderFailed;
+                }
+                TBatchUnit unit = batch.Unit(record);
+                if (unit.Blank)
+                    return true;
+                ++Units;
+                units.Add(batch, record, unit);
+                if (!unit.Folder.isEmpty())
+                    Named.insert(FolderNameKey(unit.Folder));
+                if (!unit.Folder.isEmpty() && !unit.Fails(false))
+                    CheckPlace(batch, unit);
+                for (const size_t index : unit.TemplateWarnings)
+                    PrintTemplateWarning(index);
+                for (const int label : unit.UnusedTemplateLabels)
+                    ++UnusedBy[size_t(label)];
+                for (const TTableProblem& problem : unit.Problems)
                     Print(problem);
-                header = false;
-                // Every row would be wrong the same way.
-                HeaderFailed = !problems.empty();
-                return !HeaderFailed;
-            }
-            TBatchUnit unit = batch.Unit(record);
-            if (unit.Blank)
+                if (unit.Fails(O.Strict) || (!Existing.empty() && Existing.back().second == unit.Line))
+                    ++FailedUnits;
+                Progress.Show("Checking", record.Line, TableLines);
                 return true;
-            ++Units;
-            units.Add(batch, record, unit);
-            if (!unit.Folder.isEmpty())
-                Named.insert(FolderNameKey(unit.Folder));
-            if (!unit.Folder.isEmpty() && !unit.Fails(false))
-                CheckPlace(batch, unit);
-            for (const size_t index : unit.TemplateWarnings)
-                PrintTemplateWarning(index);
-            for (const int label : unit.UnusedTemplateLabels)
-                ++UnusedBy[size_t(label)];
-            for (const TTableProblem& problem : unit.Problems)
-                Print(problem);
-            if (unit.Fails(O.Strict) || (!Existing.empty() && Existing.back().second == unit.Line))
-                ++FailedUnits;
-            Progress.Show("Checking", record.Line, TableLines);
-            return true;
             },
             0, O.Encoding);
         PrintExisting();
@@ -402,33 +405,33 @@ private:
         ReadTableRecords(
             table,
             [&](const TTableRecord& record) {
-            if (header) {
-                header = false;
+                if (header) {
+                    header = false;
+                    return true;
+                }
+                const TBatchUnit unit = batch.Unit(record);
+                if (unit.Blank)
+                    return true;
+                const AnsiString text = ComposeConfiguration(unit.Reading.Values);
+                const QString path = UnitFile(unit.Folder);
+                std::optional<TFolder> folder = out->Sub(unit.Folder, why);
+                std::optional<QByteArray> bytes;
+                if (folder && folder->WriteText(kConfigFileName, text, why))
+                    bytes = folder->ReadBytes(kConfigFileName, why);
+                if (!bytes) {
+                    Refuse(Shown(folder ? path : OutDir.filePath(unit.Folder)),
+                           "cannot write the file (" + why + "); " + CountOf(done, "unit") + " of "
+                               + std::to_string(Units) + " written before it, and no report");
+                    return false;
+                }
+                const QByteArray digest = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex();
+                const std::string pages = NetworkPagesText(NetworkPagesOf(unit.Reading.Model.NetworkOption));
+                const long lines = long(std::count(text.begin(), text.end(), '\n'));
+                report += ReportLine({unit.Folder.toStdString(), unit.Reading.Values.ModelName.toStdString(), pages,
+                                      lines, digest.toStdString()},
+                                     format.Delimiter);
+                Progress.Show("Writing", ++done, Units);
                 return true;
-            }
-            const TBatchUnit unit = batch.Unit(record);
-            if (unit.Blank)
-                return true;
-            const AnsiString text = ComposeConfiguration(unit.Reading.Values);
-            const QString path = UnitFile(unit.Folder);
-            std::optional<TFolder> folder = out->Sub(unit.Folder, why);
-            std::optional<QByteArray> bytes;
-            if (folder && folder->WriteText(kConfigFileName, text, why))
-                bytes = folder->ReadBytes(kConfigFileName, why);
-            if (!bytes) {
-                Refuse(Shown(folder ? path : OutDir.filePath(unit.Folder)),
-                       "cannot write the file (" + why + "); " + CountOf(done, "unit") + " of " + std::to_string(Units)
-                           + " written before it, and no report");
-                return false;
-            }
-            const QByteArray digest = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex();
-            const std::string pages = NetworkPagesText(NetworkPagesOf(unit.Reading.Model.NetworkOption));
-            const long lines = long(std::count(text.begin(), text.end(), '\n'));
-            report += ReportLine({unit.Folder.toStdString(), unit.Reading.Values.ModelName.toStdString(), pages, lines,
-                                  digest.toStdString()},
-                                 format.Delimiter);
-            Progress.Show("Writing", ++done, Units);
-            return true;
             },
             0, O.Encoding);
         if (done < Units)
@@ -490,11 +493,13 @@ void AddBatchCommand(CLI::App& app, TToolContext& context)
         ->add_option_function<std::string>(
             "--encoding", [options](const std::string& name) { options->Encoding = CodePageNamed(name); },
             "The code page UNITS.csv was saved in when it is an 8-bit table, where that is not the one the "
-            "units' files are written in (" + std::string(TableCodePage().Name) + " here)")
+            "units' files are written in ("
+                + std::string(TableCodePage().Name) + " here)")
         ->check(CLI::Validator(
             [](const std::string& name) {
-                return CodePageNamed(name) ? std::string()
-                                           : "unknown code page " + ForTerminal(QuotedExcerpt(QString::fromLocal8Bit(name), 40))
+                return CodePageNamed(name)
+                    ? std::string()
+                    : "unknown code page " + ForTerminal(QuotedExcerpt(QString::fromLocal8Bit(name), 40))
                         + "; accepted: " + CodePageNames();
             },
             "", "CODE_PAGE"))
@@ -506,7 +511,8 @@ void AddBatchCommand(CLI::App& app, TToolContext& context)
         "(windows-1250 to windows-1258). A table that reads as another code page (a Czech table in\n"
         "windows-1250 read as windows-1252), or mixes UTF-8 rows with 8-bit ones, stops the run, naming\n"
         "the code page, a word as meant and as it would be read, or a line of each encoding.\n"
-        "Cells are separated by commas, semicolons or tabs, whichever the header uses. Its first line names the columns by the file's labels without the colon\n"
+        "Cells are separated by commas, semicolons or tabs, whichever the header uses. Its first line names the "
+        "columns by the file's labels without the colon\n"
         "(\"Model Name\", \"Charge Box ID\", \"IP address\", \"SSID\", \"Prorocol\", ...); a header with an\n"
         "unknown column stops the run. Each further line is one unit: a cell holds the value as the file\n"
         "writes it after the label (\"22\", \"+08:00\", \"192.168.1.10\") or, for a choice, the text its\n"
