@@ -24,7 +24,7 @@ struct TCase {
     QStringList Names;
 };
 
-const std::array<TCase, 13> kCases = {{
+const std::array<TCase, 14> kCases = {{
     {"Czech",
      1250,
      {"Přerov-Černá", "Brno-Žabovřesky", "Ostrava-Poruba", "Plzeň-Doubravka", "Hradec Králové", "České Budějovice"}},
@@ -36,6 +36,7 @@ const std::array<TCase, 13> kCases = {{
      {"Győr-Ménfőcsanak", "Székesfehérvár", "Debrecen-Újkert", "Pécs-Üszögpuszta", "Nyíregyháza", "Kőbánya"}},
     {"Romanian", 1250, {"Timişoara", "Braşov-Centru", "Constanţa", "Iaşi-Păcurari", "Piteşti", "Târgu Mureş"}},
     {"Polish", 1250, {"Łódź-Bałuty", "Wrocław", "Gdańsk-Oliwa", "Kraków-Nowa Huta", "Białystok", "Zielona Góra"}},
+    {"Polish, short names", 1250, {"Łask", "Żary", "Ełk", "Kęty", "Łeba", "Ścinawa"}},
     {"Lithuanian", 1257, {"Šiauliai", "Klaipėda", "Panevėžys", "Kėdainiai", "Marijampolė", "Utena-Aušra"}},
     {"Russian", 1251, {"Москва", "Санкт-Петербург", "Новосибирск", "Екатеринбург", "Казань-Центр", "Нижний Новгород"}},
     {"Greek", 1253, {"Αθήνα", "Θεσσαλονίκη", "Πάτρα", "Ηράκλειο", "Λάρισα", "Βόλος"}},
@@ -44,6 +45,21 @@ const std::array<TCase, 13> kCases = {{
     {"Spanish", 1252, {"A Coruña", "Málaga-Puerto", "Cádiz", "León-Norte", "Logroño", "Córdoba"}},
     {"Portuguese", 1252, {"São Paulo", "Évora", "Guimarães", "Setúbal", "Olhão", "Póvoa de Varzim"}},
     {"Nordic", 1252, {"Tromsø", "Ålesund", "Bodø", "Ærøskøbing", "Göteborg-Älvsborg", "Jyväskylä"}},
+}};
+
+// Western names of one row with several letters beyond ASCII, where a
+// detector has little to go on and must still not doubt them.
+const std::array<TCase, 10> kWesternRows = {{
+    {"Danish", 1252, {"Ærøskøbing"}},
+    {"Finnish", 1252, {"Jyväskylä"}},
+    {"Swedish", 1252, {"Göteborg-Älvsborg"}},
+    {"Icelandic", 1252, {"Reykjavík-Þingvellir"}},
+    {"French", 1252, {"Châteauneuf-Bréhat"}},
+    {"German", 1252, {"Mühlhausen-Süd"}},
+    {"Portuguese", 1252, {"Guimarães-Sé"}},
+    {"Spanish", 1252, {"Peñíscola-Játiva"}},
+    {"Norwegian", 1252, {"Øvre Årdal"}},
+    {"Swedish", 1252, {"Härnösand-Övre"}},
 }};
 
 QByteArray Table(const TCase& c, qsizetype rows)
@@ -93,6 +109,17 @@ int main()
             std::printf("| %s | %s | %s | %s | %s |\n", what.toUtf8().constData(), CodePageNumbered(c.CodePage)->Title,
                         Mark(right[0]), Mark(right[1]), Mark(right[2]));
         }
+    }
+    for (const TCase& c : kWesternRows) {
+        const QByteArray table = Table(c, 1);
+        const std::array<bool, 3> right
+            = {Right(c, table, TCodePageJudges::Detector), Right(c, table, TCodePageJudges::Rule),
+               Right(c, table, TCodePageJudges::Both)};
+        for (size_t i = 0; i < right.size(); ++i)
+            hits[i] += right[i] ? 1 : 0;
+        ++cases;
+        std::printf("| %s, one row: %s | Windows-1252 | %s | %s | %s |\n", c.Language, c.Names[0].toUtf8().constData(),
+                    Mark(right[0]), Mark(right[1]), Mark(right[2]));
     }
     std::printf("| **Hit rate** | | %d/%d | %d/%d | %d/%d |\n", hits[0], cases, hits[1], cases, hits[2], cases);
     return 0;

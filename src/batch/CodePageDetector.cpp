@@ -14,17 +14,27 @@ struct TScript {
 };
 
 // Each charset uchardet may answer, with the Windows code page of its
-// script. Charsets whose letters the Windows code page puts elsewhere in
-// more than a few places (Latin-3, Latin-10, the Nordic Latin-6, VISCII)
-// stand for none: taking one of them for a Windows code page would name
-// letters the table does not hold.
-constexpr std::array<TScript, 23> kScripts = {{
-    {"WINDOWS-1250", 1250}, {"ISO-8859-2", 1250},   {"ISO-8859-16", 1250},  {"MAC-CENTRALEUROPE", 1250},
-    {"IBM852", 1250},       {"WINDOWS-1251", 1251}, {"ISO-8859-5", 1251},   {"KOI8-R", 1251},
-    {"IBM855", 1251},       {"IBM866", 1251},       {"MAC-CYRILLIC", 1251}, {"WINDOWS-1252", 1252},
-    {"ISO-8859-1", 1252},   {"ISO-8859-15", 1252},  {"WINDOWS-1253", 1253}, {"ISO-8859-7", 1253},
-    {"ISO-8859-9", 1254},   {"WINDOWS-1255", 1255}, {"ISO-8859-8", 1255},   {"WINDOWS-1256", 1256},
-    {"ISO-8859-13", 1257},  {"ISO-8859-4", 1257},   {"WINDOWS-1258", 1258},
+// script. The ISO charsets put most letters where their Windows code page
+// does; the DOS and Mac ones, Latin-3, Latin-6 (Nordic), Latin-10 and
+// VISCII put them elsewhere, so that bytes of a Windows save taken for one
+// of them are a guess on little text (one row's "Ærøskøbing" as
+// MAC-CENTRALEUROPE), and stand for none.
+constexpr std::array<TScript, 15> kScripts = {{
+    {"WINDOWS-1250", 1250},
+    {"ISO-8859-2", 1250},
+    {"ISO-8859-16", 1250},
+    {"WINDOWS-1251", 1251},
+    {"ISO-8859-5", 1251},
+    {"WINDOWS-1252", 1252},
+    {"ISO-8859-1", 1252},
+    {"ISO-8859-15", 1252},
+    {"WINDOWS-1253", 1253},
+    {"ISO-8859-7", 1253},
+    {"ISO-8859-9", 1254},
+    {"WINDOWS-1255", 1255},
+    {"ISO-8859-8", 1255},
+    {"ISO-8859-13", 1257},
+    {"WINDOWS-1256", 1256},
 }};
 
 struct TDetectorDeleter {
