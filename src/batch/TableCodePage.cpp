@@ -155,6 +155,9 @@ std::optional<TCodePageMismatch> OtherCodePage(std::string_view bytes, const TCo
 
 std::optional<TMixedTable> MixedTable(std::string_view bytes)
 {
+    // UTF-16 is no 8-bit text: its pairs of bytes may look like anything.
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")
+        return std::nullopt;
     const TMixedEncoding found = Utf8Lines(bytes, true);
     if (found.Utf8Line == 0 || found.NotUtf8Line == 0)
         return std::nullopt;

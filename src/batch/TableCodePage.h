@@ -46,7 +46,9 @@ std::optional<TCodePageMismatch> OtherCodePage(std::string_view bytes, const TCo
 
 // A table with both UTF-8 characters and bytes that are not UTF-8: rows
 // pasted from two files, or a UTF-8 table that an editor spoiled in one
-// place. No one code page reads it right.
+// place. No one code page reads it right. A table behind a UTF-16 byte
+// order mark is never mixed; one behind a UTF-8 mark is, where it holds
+// bytes that are not UTF-8 (the mark counting as UTF-8 on line 1).
 struct TMixedTable {
     int Utf8Line = 0;
     int OtherLine = 0;

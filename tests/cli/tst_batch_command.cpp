@@ -1075,6 +1075,7 @@ void TestBatchCommand::tableMixingEncodings_data()
 {
     // Rows pasted together from a UTF-8 table and a Windows-1252 one: no one
     // encoding reads both, and each reading would spoil one kind of row.
+    // The first line of the error for `batch` and `batch --strict`.
     QTest::addColumn<QByteArray>("table");
     QTest::addColumn<QString>("error");
     const QByteArray header = "Model Name,Charge Box ID,SSID\r\n";
@@ -1093,6 +1094,13 @@ void TestBatchCommand::tableMixingEncodings_data()
         << "\xef\xbb\xbf" + header + "QVXE25C5AWF,CB-1,Gar\xe7on\r\n"
         << QStringLiteral("units.csv:1: error: the table mixes encodings: line 1 is UTF-8 and line 2 is not, so that "
                           "no one encoding reads both; save it again as CSV UTF-8 and check their letters");
+    // Not mixed: UTF-16 whose pair C3 8A reads as a UTF-8 character, its
+    // mark as bytes that are not; its one error is the character itself.
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QTest::newRow("UTF-16 behind its mark, never mixed")
+        << QByteArray(utf16(QStringLiteral("Model Name,Charge Box ID,SSID\r\nQVXE25C5AWF,CB-1,\u8ac3\r\n")))
+        << QStringLiteral("units.csv:2:3: error: the cell holds the character U+8AC3, which the file's 8-bit code "
+                          "page (Windows-1252) cannot hold");
 }
 
 void TestBatchCommand::tableMixingEncodings()
