@@ -289,40 +289,38 @@ private:
     {
         TUnitRegister units;
         bool header = true;
-        const std::optional<TTableSyntaxError> syntax = ReadTableRecords(
-            table,
-            [&](const TTableRecord& record) {
-                if (header) {
-                    TTableProblems problems;
-                    batch.SetHeader(record, problems);
-                    for (const TTableProblem& problem : problems)
-                        Print(problem);
-                    header = false;
-                    // Every row would be wrong the same way.
-                    HeaderFailed = !problems.empty();
-                    return !HeaderFailed;
-                }
-                TBatchUnit unit = batch.Unit(record);
-                if (unit.Blank)
-                    return true;
-                ++Units;
-                units.Add(batch, record, unit);
-                if (!unit.Folder.isEmpty())
-                    Named.insert(FolderNameKey(unit.Folder));
-                if (!unit.Folder.isEmpty() && !unit.Fails(false))
-                    CheckPlace(batch, unit);
-                for (const size_t index : unit.TemplateWarnings)
-                    PrintTemplateWarning(index);
-                for (const int label : unit.UnusedTemplateLabels)
-                    ++UnusedBy[size_t(label)];
-                for (const TTableProblem& problem : unit.Problems)
+        const auto onRecord = [&](const TTableRecord& record) {
+            if (header) {
+                TTableProblems problems;
+                batch.SetHeader(record, problems);
+                for (const TTableProblem& problem : problems)
                     Print(problem);
-                if (unit.Fails(O.Strict) || (!Existing.empty() && Existing.back().second == unit.Line))
-                    ++FailedUnits;
-                Progress.Show("Checking", record.Line, TableLines);
+                header = false;
+                // Every row would be wrong the same way.
+                HeaderFailed = !problems.empty();
+                return !HeaderFailed;
+            }
+            TBatchUnit unit = batch.Unit(record);
+            if (unit.Blank)
                 return true;
-            },
-            0, O.Encoding);
+            ++Units;
+            units.Add(batch, record, unit);
+            if (!unit.Folder.isEmpty())
+                Named.insert(FolderNameKey(unit.Folder));
+            if (!unit.Folder.isEmpty() && !unit.Fails(false))
+                CheckPlace(batch, unit);
+            for (const size_t index : unit.TemplateWarnings)
+                PrintTemplateWarning(index);
+            for (const int label : unit.UnusedTemplateLabels)
+                ++UnusedBy[size_t(label)];
+            for (const TTableProblem& problem : unit.Problems)
+                Print(problem);
+            if (unit.Fails(O.Strict) || (!Existing.empty() && Existing.back().second == unit.Line))
+                ++FailedUnits;
+            Progress.Show("Checking", record.Line, TableLines);
+            return true;
+        };
+        const std::optional<TTableSyntaxError> syntax = ReadTableRecords(table, onRecord, 0, O.Encoding);
         PrintExisting();
         if (syntax)
             Print({TConfigProblem::Error, syntax->Line, syntax->Column, syntax->Message});
@@ -402,38 +400,36 @@ private:
         std::string report = ReportHeader(format.Delimiter);
         long done = 0;
         bool header = true;
-        ReadTableRecords(
-            table,
-            [&](const TTableRecord& record) {
-                if (header) {
-                    header = false;
-                    return true;
-                }
-                const TBatchUnit unit = batch.Unit(record);
-                if (unit.Blank)
-                    return true;
-                const AnsiString text = ComposeConfiguration(unit.Reading.Values);
-                const QString path = UnitFile(unit.Folder);
-                std::optional<TFolder> folder = out->Sub(unit.Folder, why);
-                std::optional<QByteArray> bytes;
-                if (folder && folder->WriteText(kConfigFileName, text, why))
-                    bytes = folder->ReadBytes(kConfigFileName, why);
-                if (!bytes) {
-                    Refuse(Shown(folder ? path : OutDir.filePath(unit.Folder)),
-                           "cannot write the file (" + why + "); " + CountOf(done, "unit") + " of "
-                               + std::to_string(Units) + " written before it, and no report");
-                    return false;
-                }
-                const QByteArray digest = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex();
-                const std::string pages = NetworkPagesText(NetworkPagesOf(unit.Reading.Model.NetworkOption));
-                const long lines = long(std::count(text.begin(), text.end(), '\n'));
-                report += ReportLine({unit.Folder.toStdString(), unit.Reading.Values.ModelName.toStdString(), pages,
-                                      lines, digest.toStdString()},
-                                     format.Delimiter);
-                Progress.Show("Writing", ++done, Units);
+        const auto onRecord = [&](const TTableRecord& record) {
+            if (header) {
+                header = false;
                 return true;
-            },
-            0, O.Encoding);
+            }
+            const TBatchUnit unit = batch.Unit(record);
+            if (unit.Blank)
+                return true;
+            const AnsiString text = ComposeConfiguration(unit.Reading.Values);
+            const QString path = UnitFile(unit.Folder);
+            std::optional<TFolder> folder = out->Sub(unit.Folder, why);
+            std::optional<QByteArray> bytes;
+            if (folder && folder->WriteText(kConfigFileName, text, why))
+                bytes = folder->ReadBytes(kConfigFileName, why);
+            if (!bytes) {
+                Refuse(Shown(folder ? path : OutDir.filePath(unit.Folder)),
+                       "cannot write the file (" + why + "); " + CountOf(done, "unit") + " of " + std::to_string(Units)
+                           + " written before it, and no report");
+                return false;
+            }
+            const QByteArray digest = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex();
+            const std::string pages = NetworkPagesText(NetworkPagesOf(unit.Reading.Model.NetworkOption));
+            const long lines = long(std::count(text.begin(), text.end(), '\n'));
+            report += ReportLine({unit.Folder.toStdString(), unit.Reading.Values.ModelName.toStdString(), pages, lines,
+                                  digest.toStdString()},
+                                 format.Delimiter);
+            Progress.Show("Writing", ++done, Units);
+            return true;
+        };
+        ReadTableRecords(table, onRecord, 0, O.Encoding);
         if (done < Units)
             return false;
         if (!out->WriteText(kBatchReportName, report, why)) {
