@@ -134,8 +134,9 @@ std::optional<TCodePageMismatch> OtherCodePage(std::string_view bytes, const TCo
     if (judges != TCodePageJudges::Rule) {
         if (const std::optional<unsigned> detected = DetectedCodePage(bytes); detected && *detected != reading.Number) {
             const std::optional<TReading> saved = Read(*detected, bytes);
-            const bool sure
-                = judges == TCodePageJudges::Detector || BytesBeyondAscii(bytes) >= kDetectorEvidence || spoiled;
+            // Sure on enough text, or where the reading is spoiled; and
+            // never for a code page that would put symbols inside words.
+            const bool sure = BytesBeyondAscii(bytes) >= kDetectorEvidence || spoiled;
             if (saved && saved->Text != read->Text
                 && (judges == TCodePageJudges::Detector || (sure && !HasOdd(saved->Text))))
                 return Mismatch(*saved, *read);
