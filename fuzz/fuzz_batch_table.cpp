@@ -5,15 +5,23 @@
 // - no crash, no sanitizer finding;
 // - records start on increasing lines, and every problem is on a line and
 //   a column from 1 on, the column at most one past the header's last;
+// - an 8-bit table is read in one of Windows' code pages (chosen by the
+//   input's length, so that every one is reached); whether it was saved in
+//   another is judged as batch judges it: a code page named is another
+//   than the one read in, on a line of the table, with the word as meant
+//   and as read told apart; a mixed table names a line of each kind;
 // - when the table has no error, every unit's composed file reads back
 //   without an error, composes to the same text again, and has a folder
 //   name that is safe and that no other unit's shares, ignoring case.
 
 #include "FuzzCheck.h"
 #include "batch/BatchUnits.h"
+#include "batch/CodePages.h"
 #include "batch/FolderName.h"
+#include "batch/TableCodePage.h"
 #include "config/ConfigComposer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -51,6 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(!site.Reading.HasErrors(), "the fixed template has errors");
 
     const std::string_view table(reinterpret_cast<const char*>(data), size);
+    const TCodePage& reading = *CodePageNumbered(1250 + unsigned(size % 9));
+    const int lines
+        = 1 + int(std::count(table.begin(), table.end(), '\n') + std::count(table.begin(), table.end(), '\r'));
+    if (const std::optional<TMixedTable> mixed = MixedTable(table))
+        FUZZ_CHECK(
+            mixed->Utf8Line >= 1 && mixed->OtherLine >= 1 && mixed->Utf8Line <= lines && mixed->OtherLine <= lines,
+            "a mixed table on lines " + std::to_string(mixed->Utf8Line) + " and " + std::to_string(mixed->OtherLine));
+    if (const std::optional<TCodePageMismatch> other = OtherCodePage(table, reading))
+        FUZZ_CHECK(other->Saved != nullptr && other->Saved->Number != reading.Number && other->Line >= 1
+                       && other->Line <= lines && other->Meant != other->Read,
+                   "saved in " + std::string(other->Saved ? other->Saved->Name : "nothing") + " on line "
+                       + std::to_string(other->Line) + ": " + fuzzcheck::Escaped(other->Meant) + " read as "
+                       + fuzzcheck::Escaped(other->Read));
     TUnitBatch batch(site, "site.cfg");
     TUnitRegister units;
     TTableProblems problems;
@@ -58,24 +79,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t columns = 0;
     int lastLine = 0;
     bool header = true;
-    const auto syntax = ReadTableRecords(table, [&](const TTableRecord& record) {
-        FUZZ_CHECK(record.Line > lastLine,
-                   "record on line " + std::to_string(record.Line) + " after line " + std::to_string(lastLine));
-        lastLine = record.Line;
-        if (header) {
-            batch.SetHeader(record, problems);
-            columns = record.Cells.size();
-            header = false;
+    const auto syntax = ReadTableRecords(
+        table,
+        [&](const TTableRecord& record) {
+            FUZZ_CHECK(record.Line > lastLine,
+                       "record on line " + std::to_string(record.Line) + " after line " + std::to_string(lastLine));
+            lastLine = record.Line;
+            if (header) {
+                batch.SetHeader(record, problems);
+                columns = record.Cells.size();
+                header = false;
+                return true;
+            }
+            TBatchUnit unit = batch.Unit(record);
+            if (unit.Blank)
+                return true;
+            units.Add(batch, record, unit);
+            problems.insert(problems.end(), unit.Problems.begin(), unit.Problems.end());
+            checked.push_back(std::move(unit));
             return true;
-        }
-        TBatchUnit unit = batch.Unit(record);
-        if (unit.Blank)
-            return true;
-        units.Add(batch, record, unit);
-        problems.insert(problems.end(), unit.Problems.begin(), unit.Problems.end());
-        checked.push_back(std::move(unit));
-        return true;
-    });
+        },
+        0, &reading);
 
     bool failed = syntax.has_value();
     for (const TTableProblem& problem : problems) {

@@ -16,9 +16,9 @@ seconds="${FUZZ_SECONDS:-30}"
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_model_name fuzz_compose fuzz_read_config fuzz_batch_table fuzz_probe_results)
 
-# Installs only what is missing: the build tools, Qt Base (Core and Network) and libcsv, clang and its
+# Installs only what is missing: the build tools, Qt Base (Core and Network), libcsv and uchardet, clang and its
 # libFuzzer and sanitizer runtimes.
-packages=(cmake ninja-build qt6-base-dev libcsv-dev clang libclang-rt-14-dev)
+packages=(cmake ninja-build qt6-base-dev libcsv-dev libuchardet-dev pkg-config clang libclang-rt-14-dev)
 "$root/scripts/ensure-packages.sh" "${packages[@]}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -53,7 +53,7 @@ fi
 sign() { [ -z "$sign_pfx" ] || "$root/scripts/windows/sign.sh" "$sign_pfx" "$timestamp" "$@"; }
 
 "$root/scripts/ensure-packages.sh" g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
-  binutils-mingw-w64-x86-64 cmake ninja-build qt6-base-dev qt6-base-dev-tools libcli11-dev libcsv-dev \
+  binutils-mingw-w64-x86-64 cmake ninja-build qt6-base-dev qt6-base-dev-tools libcli11-dev libcsv-dev libuchardet-dev \
   dpkg-dev xz-utils perl nsis wine wine64 xvfb xauth x11-utils imagemagick
 # The MSI (wixl; msitools' msibuild adds the PATH entry, which wixl cannot
 # write), the portable zip, and Authenticode signing.
@@ -69,6 +69,7 @@ echo "== Building the project for Windows in build-windows/"
 "$qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DWIZARD_WARNINGS_AS_ERRORS="${WIZARD_WARNINGS_AS_ERRORS:-OFF}" \
   -DCLI11_DIR="$deps/lib/cmake/CLI11" -DCSV_INCLUDE_DIR="$deps/include" -DCSV_LIBRARY="$deps/lib/libcsv.a" \
+  -DUCHARDET_INCLUDE_DIR="$deps/include" -DUCHARDET_LIBRARY="$deps/lib/libuchardet.a" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh" >/dev/null
 cmake --build "$build" --parallel
 

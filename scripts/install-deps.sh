@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ qt6-base-dev   # compiler, build tools, Qt 6 Widgets and Qt Test
   libcli11-dev                         # the command-line parser of stelvor-config
   libcsv-dev                           # the CSV reader of stelvor-config batch's unit tables
+  libuchardet-dev pkg-config           # which code page an 8-bit unit table was saved in (found by pkg-config)
   qt6-websockets-dev                   # only the test back office of tst_probe_fleet and the fleet benchmark's (the probe has its own client)
   libqt6network6 ca-certificates       # its TLS: Qt's OpenSSL backend plugin, and the system's trusted CAs
   python3 python3-websockets openssl   # the probe tests: a back office of their own, test certificates

@@ -1,5 +1,7 @@
 #include "batch/BatchUnits.h"
 
+#include "batch/CodePages.h"
+
 #include "batch/FolderName.h"
 #include "config/ConfigAddress.h"
 #include "config/ConfigCheck.h"
@@ -53,8 +55,8 @@ bool CellValue(const std::string& cell, AnsiString& value, AnsiString& why)
     }
     value = ToAnsi(text);
     if (const AnsiString lacking = CharacterAnsiLacks(text); !lacking.empty()) {
-        why = "the cell holds the character " + lacking
-            + ", which the file's 8-bit code page (Windows-1252) cannot hold";
+        why = "the cell holds the character " + lacking + ", which the file's 8-bit code page ("
+            + UnitFileCodePageTitle() + ") cannot hold";
         return false;
     }
     return true;

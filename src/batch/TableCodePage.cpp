@@ -1,32 +1,23 @@
 #include "batch/TableCodePage.h"
 
+#include "batch/CodePageDetector.h"
+#include "config/ConfigEncoding.h"
 #include "text/NativeFiles.h"
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
-struct TCodePage {
-    unsigned Number;
-    const char* Words;
-};
+// The code pages the rule tries, most often met first: the other 8-bit code
+// pages of Windows that a European spreadsheet writes.
+constexpr std::array<unsigned, 5> kRuleTries = {1252, 1250, 1257, 1251, 1253};
 
-// The other 8-bit code pages of Windows that a European spreadsheet writes.
-constexpr std::array<TCodePage, 4> kOthers = {{
-    {1250, "Windows-1250 (Central European)"},
-    {1257, "Windows-1257 (Baltic)"},
-    {1251, "Windows-1251 (Cyrillic)"},
-    {1253, "Windows-1253 (Greek)"},
-}};
-
-// The code pages come from the system: Qt's ICU converters on Linux,
-// Windows' own tables there (Qt for Windows is built without ICU).
-std::optional<QString> Decoded(unsigned codePage, std::string_view bytes)
-{
-    return Native::DecodeCodePage(codePage, bytes);
-}
+// Bytes beyond ASCII from which the detector's answer counts on its own:
+// below that, one or two letters make any language's model fit as well.
+constexpr long kDetectorEvidence = 3;
 
 // A character beyond ASCII that is no letter, next to a letter: a symbol
 // inside a word, which real names seldom hold ("£ód" for "Łód"); or a
@@ -46,18 +37,13 @@ bool OddAt(const QString& text, qsizetype i)
     return false;
 }
 
-// Where the first odd character stands, and how many there are.
-std::pair<qsizetype, long> OddCharacters(const QString& text)
+bool HasOdd(const QString& text)
 {
-    qsizetype first = -1;
-    long count = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (OddAt(text, i)) {
-            first = first < 0 ? i : first;
-            ++count;
-        }
+        if (OddAt(text, i))
+            return true;
     }
-    return {first, count};
+    return false;
 }
 
 bool Separates(QChar c)
@@ -91,35 +77,90 @@ int LineOf(const QString& text, qsizetype at)
     return line;
 }
 
+// The table in one of its possible readings. Every code page here has one
+// character for each byte, so that a position in one reading is the same
+// in another.
+struct TReading {
+    const TCodePage* Page = nullptr;
+    QString Text;
+};
+
+std::optional<TReading> Read(unsigned codePage, std::string_view bytes)
+{
+    const TCodePage* page = CodePageNumbered(codePage);
+    std::optional<QString> text = page ? Native::DecodeCodePage(codePage, bytes) : std::nullopt;
+    if (!text || text->size() != qsizetype(bytes.size()))
+        return std::nullopt;
+    return TReading {page, std::move(*text)};
+}
+
+// The first word that the two readings spell apart.
+TCodePageMismatch Mismatch(const TReading& saved, const TReading& reading)
+{
+    // The readings differ somewhere: the callers make sure.
+    qsizetype at = 0;
+    while (saved.Text[at] == reading.Text[at])
+        ++at;
+    TCodePageMismatch mismatch;
+    mismatch.Saved = saved.Page;
+    mismatch.Line = LineOf(reading.Text, at);
+    mismatch.Meant = WordAt(saved.Text, at).toStdString();
+    mismatch.Read = WordAt(reading.Text, at).toStdString();
+    return mismatch;
+}
+
+long BytesBeyondAscii(std::string_view bytes)
+{
+    return long(
+        std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+}
+
 } // namespace
 
-std::optional<TCodePageMismatch> OtherCodePage(std::string_view bytes)
+std::optional<TCodePageMismatch> OtherCodePage(std::string_view bytes, const TCodePage& reading, TCodePageJudges judges)
 {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")
         return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     // Decoded only when taken as a QString.
     const QString decoded = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    if (!utf8.hasError())
+    if (!utf8.hasError() || bytes.empty())
         return std::nullopt;
-    const std::optional<QString> western = Decoded(1252, bytes);
-    if (!western)
+    const std::optional<TReading> read = Read(reading.Number, bytes);
+    if (!read)
         return std::nullopt;
-    const auto [at, odd] = OddCharacters(*western);
-    if (odd == 0)
+    const bool spoiled = HasOdd(read->Text);
+
+    if (judges != TCodePageJudges::Rule) {
+        if (const std::optional<unsigned> detected = DetectedCodePage(bytes); detected && *detected != reading.Number) {
+            const std::optional<TReading> saved = Read(*detected, bytes);
+            // Sure on enough text, or where the reading is spoiled; and
+            // never for a code page that would put symbols inside words.
+            const bool sure = BytesBeyondAscii(bytes) >= kDetectorEvidence || spoiled;
+            if (saved && saved->Text != read->Text
+                && (judges == TCodePageJudges::Detector || (sure && !HasOdd(saved->Text))))
+                return Mismatch(*saved, *read);
+        }
+    }
+    if (judges == TCodePageJudges::Detector || !spoiled)
         return std::nullopt;
-    for (const TCodePage& other : kOthers) {
-        const std::optional<QString> text = Decoded(other.Number, bytes);
-        // Every code page here has one character for each byte, so that a
-        // position in one text is the same in the other.
-        if (!text || text->size() != western->size() || OddCharacters(*text).second > 0)
+    for (const unsigned other : kRuleTries) {
+        if (other == reading.Number)
             continue;
-        TCodePageMismatch mismatch;
-        mismatch.CodePage = other.Words;
-        mismatch.Line = LineOf(*western, at);
-        mismatch.Meant = WordAt(*text, at).toStdString();
-        mismatch.Read = WordAt(*western, at).toStdString();
-        return mismatch;
+        const std::optional<TReading> saved = Read(other, bytes);
+        if (saved && saved->Text != read->Text && !HasOdd(saved->Text))
+            return Mismatch(*saved, *read);
     }
     return std::nullopt;
+}
+
+std::optional<TMixedTable> MixedTable(std::string_view bytes)
+{
+    // UTF-16 is no 8-bit text: its pairs of bytes may look like anything.
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")
+        return std::nullopt;
+    const TMixedEncoding found = Utf8Lines(bytes, true);
+    if (found.Utf8Line == 0 || found.NotUtf8Line == 0)
+        return std::nullopt;
+    return TMixedTable {found.Utf8Line, found.NotUtf8Line};
 }

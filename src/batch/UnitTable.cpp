@@ -1,6 +1,7 @@
 #include "batch/UnitTable.h"
 
 #include "config/ConfigReader.h"
+#include "text/NativeFiles.h"
 #include "text/ShownText.h"
 
 #include <QStringDecoder>
@@ -100,7 +101,7 @@ TTableSyntaxError SyntaxError(const TReading& reading, std::string message)
 
 } // namespace
 
-std::string TableText(std::string_view bytes, TTableFormat& format)
+std::string TableText(std::string_view bytes, TTableFormat& format, const TCodePage* codePage)
 {
     auto opens = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
     std::string text;
@@ -119,8 +120,11 @@ std::string TableText(std::string_view bytes, TTableFormat& format)
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString decoded = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
         if (decoder.hasError()) {
-            text = FromAnsi(AnsiString(bytes)).toStdString();
-            format.Encoding = "Windows-1252";
+            const TCodePage& page = TableCodePage(codePage);
+            const std::optional<QString> read = Native::DecodeCodePage(page.Number, bytes);
+            // Without the system's converter, as the unit files are read.
+            text = (read ? *read : FromAnsi(AnsiString(bytes))).toStdString();
+            format.Encoding = page.Words;
         } else {
             text = std::string(bytes);
             format.Encoding = "UTF-8";
@@ -203,10 +207,11 @@ std::optional<TTableSyntaxError> TTableStream::Finish()
     return std::nullopt;
 }
 
-std::optional<TTableSyntaxError> ReadTableRecords(std::string_view bytes, const TRecordHandler& handler, char delimiter)
+std::optional<TTableSyntaxError> ReadTableRecords(std::string_view bytes, const TRecordHandler& handler, char delimiter,
+                                                  const TCodePage* codePage)
 {
     TTableFormat format;
-    const std::string text = TableText(bytes, format);
+    const std::string text = TableText(bytes, format, codePage);
     if (delimiter != 0)
         format.Delimiter = delimiter;
     TTableStream stream(handler, format.Delimiter, text.size());

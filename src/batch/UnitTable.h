@@ -3,9 +3,10 @@
 // fields, separators and line breaks inside quotes, CR LF, LF or CR line
 // ends), read with libcsv.
 //
-// The encoding is found, not asked: UTF-8 with or without a byte order mark,
-// UTF-16 behind its byte order mark (a "Unicode text" save), and otherwise
-// Windows-1252, what a Western spreadsheet's plain "CSV" save writes. The
+// The encoding is found: UTF-8 with or without a byte order mark, UTF-16
+// behind its byte order mark (a "Unicode text" save), and otherwise an 8-bit
+// code page, what a spreadsheet's plain "CSV" save writes: the one asked
+// for, else the one the unit files are written in (CodePages.h). The
 // separator is the one of comma, semicolon and tab that splits the header
 // into the most column names of the configuration file (spreadsheets in
 // many languages separate with semicolons). Cells are handed on as UTF-8.
@@ -13,6 +14,8 @@
 // Every field is kept exactly as the file holds it between its delimiters:
 // spaces are part of a field, and quotes only enclose it. Lines holding
 // nothing but a line break are no records.
+
+#include "batch/CodePages.h"
 
 #include <functional>
 #include <memory>
@@ -43,18 +46,21 @@ using TRecordHandler = std::function<bool(const TTableRecord&)>;
 
 // How a table was saved.
 struct TTableFormat {
-    const char* Encoding = "UTF-8";
+    const char* Encoding = "UTF-8"; // or a code page's words
     char Delimiter = ',';
 };
 
 // The table's text as UTF-8, without a byte order mark, and how it was saved.
-std::string TableText(std::string_view bytes, TTableFormat& format);
+// An 8-bit table is read in `codePage`, or where that is null in the unit
+// files' code page.
+std::string TableText(std::string_view bytes, TTableFormat& format, const TCodePage* codePage = nullptr);
 
 // Reads every record; the result is the first syntax error, after which
 // nothing more is read. A table of this program's own whose header names no
-// setting gives its `delimiter`; 0 finds it from the header.
+// setting gives its `delimiter`; 0 finds it from the header. An 8-bit table
+// is read in `codePage` as TableText reads it.
 std::optional<TTableSyntaxError> ReadTableRecords(std::string_view bytes, const TRecordHandler& handler,
-                                                  char delimiter = 0);
+                                                  char delimiter = 0, const TCodePage* codePage = nullptr);
 
 // Reads a table handed on piece by piece as ReadTableRecords reads a whole
 // one, holding one record at a time: for tables of our own (UTF-8, the

@@ -39,6 +39,8 @@ struct TBatchOptions {
     bool Force = false;
     bool Strict = false;
     bool Quiet = false;
+    // The code page of an 8-bit table, when not the unit files' own.
+    const TCodePage* Encoding = nullptr;
 };
 
 QString Path(const std::string& text) { return QString::fromLocal8Bit(text); }
@@ -83,16 +85,7 @@ public:
             return kExitErrors;
         }
         TableLines = std::max<long>(1, long(std::count(table->begin(), table->end(), '\n')));
-        if (const std::optional<TCodePageMismatch> other = OtherCodePage(*table)) {
-            // Read as Windows-1252, every unit would get other letters than
-            // the ones typed, and no check could tell.
-            PrintLineError(
-                Err, O.Units, other->Line,
-                QStringLiteral("the table is saved in %1, not in Windows-1252: %2 would be read as %3; save it "
-                               "as CSV UTF-8, and each character a unit's file cannot hold is then named")
-                    .arg(QString::fromStdString(other->CodePage),
-                         QuotedExcerpt(QString::fromStdString(other->Meant), 40),
-                         QuotedExcerpt(QString::fromStdString(other->Read), 40)));
+        if (!SavedAsRead(*table)) {
             if (!O.Quiet)
                 Err << "Nothing written.\n";
             return kExitErrors;
@@ -129,6 +122,37 @@ public:
     }
 
 private:
+    // Whether the table's text is read as it was saved. Read in another
+    // code page, every unit would get other letters than the ones typed,
+    // and no check could tell.
+    bool SavedAsRead(const std::string& table)
+    {
+        if (const std::optional<TMixedTable> mixed = MixedTable(table)) {
+            const QString where = mixed->Utf8Line == mixed->OtherLine
+                ? QStringLiteral("line %1 holds both UTF-8 characters and bytes that are not UTF-8")
+                      .arg(mixed->Utf8Line)
+                : QStringLiteral("line %1 is UTF-8 and line %2 is not").arg(mixed->Utf8Line).arg(mixed->OtherLine);
+            PrintLineError(Err, O.Units, std::min(mixed->Utf8Line, mixed->OtherLine),
+                           QStringLiteral("the table mixes encodings: %1, so that no one encoding reads both; save "
+                                          "it again as CSV UTF-8 and check their letters")
+                               .arg(where));
+            return false;
+        }
+        const TCodePage& reading = TableCodePage(O.Encoding);
+        const std::optional<TCodePageMismatch> other = OtherCodePage(table, reading);
+        if (!other)
+            return true;
+        PrintLineError(Err, O.Units, other->Line,
+                       QStringLiteral("the table is saved in %1, not in %2: %3 would be read as %4; save it as CSV "
+                                      "UTF-8, and each character a unit's file cannot hold is then named; or read "
+                                      "it in its code page with --encoding %5")
+                           .arg(QString::fromUtf8(other->Saved->Words), QString::fromUtf8(reading.Title),
+                                QuotedExcerpt(QString::fromStdString(other->Meant), 40),
+                                QuotedExcerpt(QString::fromStdString(other->Read), 40),
+                                QString::fromUtf8(other->Saved->Name)));
+        return false;
+    }
+
     void Print(const TTableProblem& problem)
     {
         const bool error = O.Strict || problem.Severity == TConfigProblem::Error;
@@ -265,7 +289,7 @@ private:
     {
         TUnitRegister units;
         bool header = true;
-        const std::optional<TTableSyntaxError> syntax = ReadTableRecords(table, [&](const TTableRecord& record) {
+        const auto onRecord = [&](const TTableRecord& record) {
             if (header) {
                 TTableProblems problems;
                 batch.SetHeader(record, problems);
@@ -295,7 +319,8 @@ private:
                 ++FailedUnits;
             Progress.Show("Checking", record.Line, TableLines);
             return true;
-        });
+        };
+        const std::optional<TTableSyntaxError> syntax = ReadTableRecords(table, onRecord, 0, O.Encoding);
         PrintExisting();
         if (syntax)
             Print({TConfigProblem::Error, syntax->Line, syntax->Column, syntax->Message});
@@ -371,11 +396,11 @@ private:
         // Separated as the table of units was, so that the spreadsheet
         // that saved it opens the report in columns.
         TTableFormat format;
-        TableText(table, format);
+        TableText(table, format, O.Encoding);
         std::string report = ReportHeader(format.Delimiter);
         long done = 0;
         bool header = true;
-        ReadTableRecords(table, [&](const TTableRecord& record) {
+        const auto onRecord = [&](const TTableRecord& record) {
             if (header) {
                 header = false;
                 return true;
@@ -403,7 +428,8 @@ private:
                                  format.Delimiter);
             Progress.Show("Writing", ++done, Units);
             return true;
-        });
+        };
+        ReadTableRecords(table, onRecord, 0, O.Encoding);
         if (done < Units)
             return false;
         if (!out->WriteText(kBatchReportName, report, why)) {
@@ -459,10 +485,30 @@ void AddBatchCommand(CLI::App& app, TToolContext& context)
     batch->add_flag("--force", options->Force, "Replace configuration files (and a report) that exist already");
     batch->add_flag("--strict", options->Strict, "Count warnings as errors: a warning stops the batch");
     batch->add_flag("-q,--quiet", options->Quiet, "Print errors only: no warnings, no progress, no summary");
+    batch
+        ->add_option_function<std::string>(
+            "--encoding", [options](const std::string& name) { options->Encoding = CodePageNamed(name); },
+            "The code page UNITS.csv was saved in when it is an 8-bit table, where that is not the one the "
+            "units' files are written in ("
+                + std::string(TableCodePage().Name) + " here)")
+        ->check(CLI::Validator(
+            [](const std::string& name) {
+                return CodePageNamed(name)
+                    ? std::string()
+                    : "unknown code page " + ForTerminal(QuotedExcerpt(QString::fromLocal8Bit(name), 40))
+                        + "; accepted: " + CodePageNames();
+            },
+            "", "CODE_PAGE"))
+        ->type_name("NAME");
     batch->footer(
         "UNITS.csv is CSV as spreadsheet programs save it: UTF-8 (with or without a byte order mark),\n"
-        "UTF-16 with a byte order mark, or else Windows-1252; cells separated by commas, semicolons or tabs,\n"
-        "whichever the header uses. Its first line names the columns by the file's labels without the colon\n"
+        "UTF-16 with a byte order mark, or else an 8-bit code page: the one the units' files are written in\n"
+        "(the system's ANSI code page on Windows, windows-1252 elsewhere) or the one --encoding names\n"
+        "(windows-1250 to windows-1258). A table that reads as another code page (a Czech table in\n"
+        "windows-1250 read as windows-1252), or mixes UTF-8 rows with 8-bit ones, stops the run, naming\n"
+        "the code page, a word as meant and as it would be read, or a line of each encoding.\n"
+        "Cells are separated by commas, semicolons or tabs, whichever the header uses. Its first line names the "
+        "columns by the file's labels without the colon\n"
         "(\"Model Name\", \"Charge Box ID\", \"IP address\", \"SSID\", \"Prorocol\", ...); a header with an\n"
         "unknown column stops the run. Each further line is one unit: a cell holds the value as the file\n"
         "writes it after the label (\"22\", \"+08:00\", \"192.168.1.10\") or, for a choice, the text its\n"

@@ -59,15 +59,17 @@ size_t Utf8CharacterLength(std::string_view text)
     return length;
 }
 
-// Where the bytes beyond ASCII are UTF-8 and where they are not.
-TMixedEncoding Utf8Lines(std::string_view bytes)
+} // namespace
+
+TMixedEncoding Utf8Lines(std::string_view bytes, bool loneCrEndsLine)
 {
     TMixedEncoding found;
     int line = 1;
     for (size_t i = 0; i < bytes.size() && (found.NotUtf8Line == 0 || found.Utf8Line == 0);) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte < 0x80) {
-            line += byte == '\n' ? 1 : 0;
+            const bool loneCr = loneCrEndsLine && byte == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n');
+            line += byte == '\n' || loneCr ? 1 : 0;
             ++i;
         } else if (const size_t length = Utf8CharacterLength(bytes.substr(i)); length > 0) {
             found.Utf8Line = found.Utf8Line == 0 ? line : found.Utf8Line;
@@ -79,8 +81,6 @@ TMixedEncoding Utf8Lines(std::string_view bytes)
     }
     return found;
 }
-
-} // namespace
 
 TConfigText8 DecodeConfigBytes(std::string_view bytes, TConfigProblems& problems)
 {

@@ -1,5 +1,7 @@
 #include "text/AnsiText.h"
 
+#include "text/NativeFiles.h"
+
 #include <QList>
 
 #ifdef _WIN32
@@ -99,6 +101,8 @@ QString FromAnsi(const AnsiString& ansi)
 }
 
 #endif
+
+unsigned AnsiCodePage() { return Native::AnsiCodePage(); }
 
 AnsiString IntToAnsi(int value) { return std::to_string(value); }
 

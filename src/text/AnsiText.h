@@ -11,6 +11,11 @@
 
 using AnsiString = std::string;
 
+// The code page of this 8-bit text, the one the configuration files are
+// written in: the system's ANSI code page on Windows (65001 where the system
+// is set to UTF-8), 1252 elsewhere.
+unsigned AnsiCodePage();
+
 // Wide text to 8-bit text in the ANSI code page.
 AnsiString ToAnsi(const QString& wide);
 

@@ -152,4 +152,9 @@ std::string LastError();
 // ICU converters, Windows its own tables, which Qt without ICU lacks.
 std::optional<QString> DecodeCodePage(unsigned codePage, std::string_view bytes);
 
+// The system's code page of 8-bit text (its "ANSI" code page): on Windows the
+// one the system is set to, which may be UTF-8 (65001); elsewhere 1252, the
+// code page that stands for it.
+unsigned AnsiCodePage();
+
 } // namespace Native

@@ -367,4 +367,6 @@ std::optional<QString> DecodeCodePage(unsigned codePage, std::string_view bytes)
     return QString(decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size()))));
 }
 
+unsigned AnsiCodePage() { return 1252; }
+
 } // namespace Native

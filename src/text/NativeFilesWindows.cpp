@@ -422,4 +422,6 @@ std::optional<QString> DecodeCodePage(unsigned codePage, std::string_view bytes)
     return QString::fromStdWString(text);
 }
 
+unsigned AnsiCodePage() { return GetACP(); }
+
 } // namespace Native

@@ -126,6 +126,12 @@ private slots:
     void plantedReportIsReadSafely();
     void tableInAnotherCodePage_data();
     void tableInAnotherCodePage();
+    void tablesOfEurope_data();
+    void tablesOfEurope();
+    void tableReadInTheCodePageNamed_data();
+    void tableReadInTheCodePageNamed();
+    void tableMixingEncodings_data();
+    void tableMixingEncodings();
     void commandLine_data();
     void commandLine();
 
@@ -914,6 +920,203 @@ void TestBatchCommand::tableInAnotherCodePage()
     }
 }
 
+namespace {
+
+// A technician's table of a site's units, Wi-Fi models each with its own
+// network name, as a spreadsheet saves it in the given code page.
+QByteArray SiteTable(const QStringList& ssids, const char* codePage)
+{
+    QString text = QStringLiteral("Model Name;Charge Box ID;SSID\r\n");
+    for (qsizetype i = 0; i < ssids.size(); ++i)
+        text += QStringLiteral("QVXE25C5AWF;CB-%1;%2\r\n").arg(i + 1).arg(ssids[i]);
+    QStringEncoder encoder(codePage);
+    return encoder(text);
+}
+
+// A word in one code page as another reads it.
+QString ReadAs(const QString& word, const char* saved, const char* read)
+{
+    QStringEncoder encoder(saved);
+    QStringDecoder decoder(read);
+    return decoder(QByteArray(encoder(word)));
+}
+
+} // namespace
+
+void TestBatchCommand::tablesOfEurope_data()
+{
+    // Plain "CSV" saves on systems across Europe, read where the units'
+    // files are written in Windows-1252: the ones in another code page are
+    // refused, naming it, and the first word as meant and as it would be
+    // read; the Western ones pass.
+    QTest::addColumn<QByteArray>("codePage"); // the table was saved in
+    QTest::addColumn<QStringList>("ssids");
+    QTest::addColumn<QString>("savedIn"); // named by the error; empty when the table passes
+    auto add = [](const char* name, const char* codePage, const QStringList& ssids, const QString& savedIn) {
+        QTest::newRow(name) << QByteArray(codePage) << ssids << savedIn;
+    };
+    const QString central = QStringLiteral("Windows-1250 (Central European)");
+    add("Czech, Windows-1250", "windows-1250",
+        {"Přerov-Černá", "Brno-Žabovřesky", "Ostrava-Poruba", "Plzeň-Doubravka", "Hradec Králové"}, central);
+    add("Czech, one row", "windows-1250", {"Přerov-Černá"}, central);
+    add("Croatian, Windows-1250", "windows-1250", {"Čakovec", "Split-Žnjan", "Đakovo-Centar", "Šibenik"}, central);
+    add("Hungarian, Windows-1250", "windows-1250",
+        {"Győr-Ménfőcsanak", "Székesfehérvár", "Debrecen-Újkert", "Nyíregyháza", "Kőbánya"}, central);
+    add("Romanian, Windows-1250", "windows-1250", {"Timişoara", "Braşov-Centru", "Constanţa", "Iaşi-Păcurari"},
+        central);
+    add("Polish, Windows-1250", "windows-1250", {"Łódź-Bałuty", "Wrocław", "Gdańsk-Oliwa", "Kraków"}, central);
+    add("Lithuanian, Windows-1257", "windows-1257", {"Šiauliai", "Klaipėda", "Panevėžys", "Kėdainiai"},
+        QStringLiteral("Windows-1257 (Baltic)"));
+    add("Russian, Windows-1251", "windows-1251", {"Москва", "Новосибирск", "Казань-Центр", "Екатеринбург"},
+        QStringLiteral("Windows-1251 (Cyrillic)"));
+    add("Russian, one row", "windows-1251", {"Москва"}, QStringLiteral("Windows-1251 (Cyrillic)"));
+    add("Greek, Windows-1253", "windows-1253", {"Αθήνα", "Θεσσαλονίκη", "Πάτρα", "Ηράκλειο"},
+        QStringLiteral("Windows-1253 (Greek)"));
+    add("French, Windows-1252", "windows-1252", {"Garçon-Sud", "Orléans-Gare", "Besançon", "Évry", "Châlons"}, {});
+    add("German, Windows-1252", "windows-1252", {"Düsseldorf-Süd", "München-Ost", "Straße-Nord", "Lübeck"}, {});
+    add("Spanish, Windows-1252", "windows-1252", {"A Coruña", "Málaga-Puerto", "Cádiz", "Logroño"}, {});
+    add("Portuguese, Windows-1252", "windows-1252", {"São Paulo", "Évora", "Guimarães", "Setúbal"}, {});
+    add("Nordic, Windows-1252", "windows-1252", {"Tromsø", "Ålesund", "Ærøskøbing", "Göteborg-Älvsborg"}, {});
+    add("German, one row", "windows-1252", {"Düsseldorf-Süd"}, {});
+    add("Nordic, one row", "windows-1252", {"Tromsø"}, {});
+}
+
+void TestBatchCommand::tablesOfEurope()
+{
+    QFETCH(QByteArray, codePage);
+    QFETCH(QStringList, ssids);
+    QFETCH(QString, savedIn);
+    QVERIFY(!Write(QStringLiteral("site.cfg"), kMixedSite).isEmpty());
+    QVERIFY(!Write(QStringLiteral("units.csv"), SiteTable(ssids, codePage.constData())).isEmpty());
+    for (const QStringList& more : {QStringList {}, QStringList {QStringLiteral("--strict")}}) {
+        const ToolRun run = Batch(QStringLiteral("units.csv"), more);
+        if (savedIn.isEmpty()) {
+            QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+            // What was written reads back as typed, and passes check.
+            for (qsizetype i = 0; i < ssids.size(); ++i) {
+                const QString file = QStringLiteral("out/CB-%1/TavikEVSEConfig").arg(i + 1);
+                QVERIFY(
+                    ReadFile(m_dir->filePath(file)).contains("SSID:" + QByteArray::fromStdString(ToAnsi(ssids[i]))));
+                const ToolRun check = RunTool({"check", "--strict", file}, m_dir->path());
+                QVERIFY2(check.exitCode == 0, qPrintable(check.err));
+            }
+            QVERIFY(QDir(m_dir->filePath(QStringLiteral("out"))).removeRecursively());
+            continue;
+        }
+        QCOMPARE(run.exitCode, 1);
+        const QString meant = ssids.first();
+        QCOMPARE(run.errLines(),
+                 QStringList({QStringLiteral("units.csv:2: error: the table is saved in %1, not in Windows-1252: "
+                                             "\"%2\" would be read as \"%3\"; save it as CSV UTF-8, and each "
+                                             "character a unit's file cannot hold is then named; or read it in its "
+                                             "code page with --encoding %4")
+                                  .arg(savedIn, meant, ReadAs(meant, codePage.constData(), "windows-1252"),
+                                       QString::fromLatin1(codePage)),
+                              QStringLiteral("Nothing written.")}));
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("out"))));
+    }
+}
+
+void TestBatchCommand::tableReadInTheCodePageNamed_data()
+{
+    // With --encoding the table is read as it was saved; each character the
+    // units' files (Windows-1252) cannot hold is then named, and a table
+    // whose letters they hold is written.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("codePage");
+    QTest::addColumn<QStringList>("ssids");
+    QTest::addColumn<QStringList>("errors"); // empty when the files are written
+    QTest::newRow("Czech, with letters Windows-1252 lacks")
+        << QStringList {"--encoding", "windows-1250"} << QByteArray("windows-1250")
+        << QStringList {"Přerov-Černá", "Hradec Králové", "Plzeň"}
+        << QStringList {"units.csv:2:3: error: the cell holds the character U+0159, which the file's 8-bit code page "
+                        "(Windows-1252) cannot hold",
+                        "units.csv:4:3: error: the cell holds the character U+0148, which the file's 8-bit code page "
+                        "(Windows-1252) cannot hold"};
+    QTest::newRow("Czech, every letter in Windows-1252, the name in capitals")
+        << QStringList {"--encoding", "WINDOWS-1250"} << QByteArray("windows-1250")
+        << QStringList {"Hradec Králové", "Šumperk", "Žatec-Jih"} << QStringList {};
+    QTest::newRow("Russian") << QStringList {"--encoding", "cp1251"} << QByteArray("windows-1251")
+                             << QStringList {"Москва", "Казань"}
+                             << QStringList {"units.csv:2:3: error: the cell holds the character U+041C, which the "
+                                             "file's 8-bit code page (Windows-1252) cannot hold",
+                                             "units.csv:3:3: error: the cell holds the character U+041A, which the "
+                                             "file's 8-bit code page (Windows-1252) cannot hold"};
+    QTest::newRow("Western table named as Western")
+        << QStringList {"--encoding", "windows-1252"} << QByteArray("windows-1252")
+        << QStringList {"Orléans-Gare", "Besançon"} << QStringList {};
+}
+
+void TestBatchCommand::tableReadInTheCodePageNamed()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, codePage);
+    QFETCH(QStringList, ssids);
+    QFETCH(QStringList, errors);
+    QVERIFY(!Write(QStringLiteral("site.cfg"), kMixedSite).isEmpty());
+    QVERIFY(!Write(QStringLiteral("units.csv"), SiteTable(ssids, codePage.constData())).isEmpty());
+    const ToolRun run = Batch(QStringLiteral("units.csv"), arguments + QStringList {QStringLiteral("-q")});
+    if (!errors.isEmpty()) {
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.errLines(), errors);
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("out"))));
+        return;
+    }
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    for (qsizetype i = 0; i < ssids.size(); ++i) {
+        const QString file = QStringLiteral("out/CB-%1/TavikEVSEConfig").arg(i + 1);
+        QVERIFY(ReadFile(m_dir->filePath(file)).contains("SSID:" + QByteArray::fromStdString(ToAnsi(ssids[i]))));
+        const ToolRun check = RunTool({"check", "--strict", file}, m_dir->path());
+        QVERIFY2(check.exitCode == 0, qPrintable(check.err));
+    }
+}
+
+void TestBatchCommand::tableMixingEncodings_data()
+{
+    // Rows pasted together from a UTF-8 table and a Windows-1252 one: no one
+    // encoding reads both, and each reading would spoil one kind of row.
+    // The first line of the error for `batch` and `batch --strict`.
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("error");
+    const QByteArray header = "Model Name,Charge Box ID,SSID\r\n";
+    QTest::newRow("a UTF-8 row, then a Windows-1252 row")
+        << header + "QVXE25C5AWF,CB-1," + QStringLiteral("Orléans").toUtf8()
+            + "\r\nQVXE25C5AWF,CB-2,Orl\xe9"
+              "ans\r\n"
+        << QStringLiteral("units.csv:2: error: the table mixes encodings: line 2 is UTF-8 and line 3 is not, so that "
+                          "no one encoding reads both; save it again as CSV UTF-8 and check their letters");
+    QTest::newRow("a Windows-1252 row, then a UTF-8 row, lines ended by CR")
+        << QByteArray("Model Name,Charge Box ID,SSID\rQVXE25C5AWF,CB-1,Ma\xdf\rQVXE25C5AWF,CB-2,")
+            + QStringLiteral("Straße").toUtf8() + "\r"
+        << QStringLiteral("units.csv:2: error: the table mixes encodings: line 3 is UTF-8 and line 2 is not, so that "
+                          "no one encoding reads both; save it again as CSV UTF-8 and check their letters");
+    QTest::newRow("a byte order mark, then a Windows-1252 row")
+        << "\xef\xbb\xbf" + header + "QVXE25C5AWF,CB-1,Gar\xe7on\r\n"
+        << QStringLiteral("units.csv:1: error: the table mixes encodings: line 1 is UTF-8 and line 2 is not, so that "
+                          "no one encoding reads both; save it again as CSV UTF-8 and check their letters");
+    // Not mixed: UTF-16 whose pair C3 8A reads as a UTF-8 character, its
+    // mark as bytes that are not; its one error is the character itself.
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QTest::newRow("UTF-16 behind its mark, never mixed")
+        << QByteArray(utf16(QStringLiteral("Model Name,Charge Box ID,SSID\r\nQVXE25C5AWF,CB-1,\u8ac3\r\n")))
+        << QStringLiteral("units.csv:2:3: error: the cell holds the character U+8AC3, which the file's 8-bit code "
+                          "page (Windows-1252) cannot hold");
+}
+
+void TestBatchCommand::tableMixingEncodings()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QString, error);
+    QVERIFY(!Write(QStringLiteral("site.cfg"), kMixedSite).isEmpty());
+    QVERIFY(!Write(QStringLiteral("units.csv"), table).isEmpty());
+    for (const QString& strict : {QString(), QStringLiteral("--strict")}) {
+        const ToolRun run = Batch(QStringLiteral("units.csv"), {strict.isEmpty() ? QStringLiteral("-q") : strict});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.errLines().first(), error);
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("out"))));
+    }
+}
+
 void TestBatchCommand::foldersOfOtherUnitsAreLeftAndCounted()
 {
     QVERIFY(!Write(QStringLiteral("units.csv"),
@@ -944,6 +1147,12 @@ void TestBatchCommand::commandLine_data()
                             << QStringLiteral("--out is required");
     QTest::newRow("missing table") << QStringList {"batch", "--template", "site.cfg", "none.csv", "--out", "out"} << 1
                                    << QStringLiteral("none.csv: error: cannot read the file: ");
+    QTest::newRow("unknown code page")
+        << QStringList {"batch", "--template", "site.cfg", "units.csv", "--out", "out", "--encoding", "latin2"} << 2
+        << QStringLiteral("unknown code page \"latin2\"; accepted: windows-1250, windows-1251, windows-1252, "
+                          "windows-1253, windows-1254, windows-1255, windows-1256, windows-1257, windows-1258");
+    QTest::newRow("help names the encodings")
+        << QStringList {"batch", "--help"} << 0 << QStringLiteral("--encoding NAME");
 }
 
 void TestBatchCommand::commandLine()

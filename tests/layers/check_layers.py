@@ -9,8 +9,8 @@
 2. The sources: a file in src/LAYER/ includes headers of its own folder and
    of the layers LAYER may use only.
 3. The programs: the shared libraries they name (ELF NEEDED entries). The
-   wizard's include none of the network, the command-line parser or the CSV
-   reader; stelvor-config's neither Qt Gui nor Widgets (the record's helper
+   wizard's include none of the network, the command-line parser, the CSV
+   reader or the code page detector; stelvor-config's neither Qt Gui nor Widgets (the record's helper
    program alone draws) nor Qt WebSockets (the probe's WebSocket client is
    its own, over Qt Network).
 """
@@ -43,15 +43,15 @@ OUTSIDE = {
     "text": CORE,
     "model": CORE,
     "config": CORE,
-    "batch": CORE | {"csv"},
+    "batch": CORE | {"csv", "uchardet"},
     "probe": NETWORK,
     "record": CORE | {"Qt6::Gui"},
     "forms": WINDOW,
     "ui": WINDOW,
     "app": WINDOW,
-    "cli": NETWORK | {"csv", "CLI11::CLI11"},
+    "cli": NETWORK | {"csv", "uchardet", "CLI11::CLI11"},
 }
-WIZARD_FORBIDDEN = ("Network", "WebSockets", "libcsv")
+WIZARD_FORBIDDEN = ("Network", "WebSockets", "libcsv", "libuchardet")
 CONFIG_TOOL_FORBIDDEN = ("Qt6Gui", "Qt6Widgets", "Qt6WebSockets")
 
 failures = []
@@ -79,6 +79,9 @@ def read_graph(source_dir, build_dir):
 
 
 def outside_name(node):
+    # The code page detector, by pkg-config's target or by its file.
+    if "uchardet" in node.lower():
+        return "uchardet"
     if node.startswith("Qt6::") or "::" in node:
         return node
     if "csv" in os.path.basename(node):
@@ -109,7 +112,7 @@ def check_graph(edges):
                     fail(f"graph: {layer} reaches {node}")
                 continue
             name = outside_name(node)
-            if name.startswith("Qt6::") or name in ("csv", "CLI11::CLI11"):
+            if name.startswith("Qt6::") or name in ("csv", "uchardet", "CLI11::CLI11"):
                 if name not in OUTSIDE[layer]:
                     fail(f"graph: {layer} reaches {name}")
 

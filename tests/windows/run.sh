@@ -130,6 +130,22 @@ if [ "$(cat "$work/w.rc")" = 1 ] && grep -q "units.csv:2: error: the table is sa
 else
   fail "batch names a table saved in Windows-1250" "$(cat "$work/w.rc" "$work/w.err")"
 fi
+# A Czech one, whose letters are all letters in Windows-1252 too (uchardet
+# tells it), and the same table read with --encoding: the letters Windows-1252
+# lacks are named, as on Linux.
+czech="$work/czech"
+mkdir -p "$czech"
+cp "$fixtures"/batch/site.cfg "$czech/"
+printf 'Model Name,Charge Box ID,IP address,SSID\nQVXE25C5AWF,CB-1,192.168.1.11,P\xf8erov-\xc8ern\xe1\n' >"$czech/units.csv"
+for encoding in "" windows-1250; do
+  (cd "$czech" && wine_run "$dist/stelvor-config.exe" batch ${encoding:+--encoding "$encoding"} --template site.cfg units.csv --out fleet -q >/dev/null 2>"$work/w.err"; echo $? >"$work/w.rc")
+  (cd "$czech" && "$linux" batch ${encoding:+--encoding "$encoding"} --template site.cfg units.csv --out fleet-linux -q >/dev/null 2>"$work/l.err")
+  if [ "$(cat "$work/w.rc")" = 1 ] && [ "$(head -c 60 "$work/w.err")" = "$(head -c 60 "$work/l.err")" ] && [ ! -e "$czech/fleet" ]; then
+    pass "batch ${encoding:+--encoding $encoding }on a Czech table says what Linux says"
+  else
+    fail "batch ${encoding:+--encoding $encoding }on a Czech table says what Linux says" "$(cat "$work/w.rc" "$work/w.err" "$work/l.err")"
+  fi
+done
 
 # The record, drawn by the helper program beside stelvor-config.exe.
 (cd "$cases" && wine_run "$dist/stelvor-config.exe" record --out record.pdf --site "Depot Süd" network_e.cfg network_w.cfg >"$work/r.out" 2>&1)
