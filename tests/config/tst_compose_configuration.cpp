@@ -3,6 +3,7 @@
 // codes, and how edit texts become 8-bit text.
 
 #include "config/ConfigComposer.h"
+#include "support/EveryLine.h"
 
 #include <QtTest>
 
@@ -97,6 +98,7 @@ class tst_compose_configuration : public QObject {
 private slots:
     void compose_data();
     void compose();
+    void everythingHasEveryLine();
 };
 
 void tst_compose_configuration::compose_data()
@@ -280,6 +282,12 @@ void tst_compose_configuration::compose()
     QFETCH(QByteArray, expected);
 
     QCOMPARE(QByteArray::fromStdString(ComposeConfiguration(values)), expected);
+}
+
+void tst_compose_configuration::everythingHasEveryLine()
+{
+    const QString lacking = LineLacking(kHead + kEverythingSettings);
+    QVERIFY2(lacking.isEmpty(), qPrintable(lacking));
 }
 
 QTEST_GUILESS_MAIN(tst_compose_configuration)
