@@ -399,9 +399,13 @@ void CheckLabelTable()
     if (checked)
         return;
     checked = true;
+    // A line the program has and this reference lacks is named, so that the
+    // reference is extended by hand rather than the check loosened.
+    for (size_t i = 0; i < ConfigLabels.size(); ++i)
+        FUZZ_CHECK(i < static_cast<size_t>(kLabelCount) && ConfigLabels[i] == kLabels[i],
+                   "the reference composer lacks the line \"" + ConfigLabels[i] + "\" (label " + std::to_string(i)
+                       + "); write it into kLabels and the reference composer");
     FUZZ_CHECK(ConfigLabels.size() == static_cast<size_t>(kLabelCount), "ConfigLabels has the wrong length");
-    for (int i = 0; i < kLabelCount; ++i)
-        FUZZ_CHECK(ConfigLabels[static_cast<size_t>(i)] == kLabels[i], "ConfigLabels[" + std::to_string(i) + "]");
 }
 
 } // namespace

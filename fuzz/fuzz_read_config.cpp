@@ -139,6 +139,9 @@ TConfigValues Record(FuzzedDataProvider& in)
         case TFieldKind::Text:
             v.*field.Text = {in.ConsumeBool(), Text(in, field.MaxLength)};
             break;
+        case TFieldKind::WholeNumber:
+            v.*field.Text = {in.ConsumeBool(), QString::number(in.ConsumeIntegralInRange<int>(field.Min, field.Max))};
+            break;
         case TFieldKind::IdentityText:
             v.*field.Plain = Text(in, field.MaxLength);
             break;

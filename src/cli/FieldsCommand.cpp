@@ -33,6 +33,8 @@ const char* KindText(TFieldKind kind)
         return "address";
     case TFieldKind::IdentityText:
         return "identity text";
+    case TFieldKind::WholeNumber:
+        return "whole number";
     }
     return "";
 }
@@ -83,6 +85,26 @@ std::string CodesText(const TConfigField& field)
     return text;
 }
 
+// What a line's value may be, after its kind's name.
+std::string WhatItTakes(const TConfigField& field)
+{
+    switch (field.Kind) {
+    case TFieldKind::FactoryDefault:
+    case TFieldKind::Choice:
+        return ": " + CodesText(field);
+    case TFieldKind::Address:
+        return ": four numbers from 0 to 255 joined by dots, each of up to " + std::to_string(field.MaxLength)
+            + " digits";
+    case TFieldKind::WholeNumber:
+        return " from " + std::to_string(field.Min) + " to " + std::to_string(field.Max);
+    case TFieldKind::ModelName:
+    case TFieldKind::Text:
+    case TFieldKind::IdentityText:
+        return " of up to " + std::to_string(field.MaxLength) + " characters";
+    }
+    return {};
+}
+
 std::string ModelsText(const TPage& page)
 {
     if (page.Models == kNetworkOptions)
@@ -127,14 +149,7 @@ std::string FieldsText()
         const AnsiString& label = ConfigLabels[size_t(field.Label)];
         const TPage page = PageOf(field.Label);
         text += ForTerminal(label) + "\n";
-        std::string what = "    " + std::string(KindText(field.Kind));
-        if (field.Items)
-            what += ": " + CodesText(field);
-        else if (field.Kind == TFieldKind::Address)
-            what += ": four numbers from 0 to 255 joined by dots, each of up to 3 digits";
-        else if (field.MaxLength > 0)
-            what += " of up to " + std::to_string(field.MaxLength) + " characters";
-        text += Wrapped(what, 6);
+        text += Wrapped("    " + std::string(KindText(field.Kind)) + WhatItTakes(field), 6);
         text += "    " + page.Name + " page, " + ModelsText(page) + "\n";
     }
     return text;
@@ -150,15 +165,28 @@ QJsonArray FieldsJson()
         json.insert(QStringLiteral("label"), FromAnsi(label));
         json.insert(QStringLiteral("column"), FromAnsi(label.substr(0, label.size() - 1)));
         json.insert(QStringLiteral("kind"), QString::fromLatin1(KindText(field.Kind)));
-        if (field.Items) {
+        switch (field.Kind) {
+        case TFieldKind::FactoryDefault:
+        case TFieldKind::Choice: {
             QJsonArray codes;
             for (size_t position = 0; position < field.Items->size(); ++position)
                 codes.append(QJsonObject {{QStringLiteral("code"), FromAnsi(field.Code(int(position)))},
                                           {QStringLiteral("text"), FromAnsi((*field.Items)[position])}});
             json.insert(QStringLiteral("codes"), codes);
+            break;
         }
-        if (field.MaxLength > 0)
+        case TFieldKind::WholeNumber:
+            json.insert(QStringLiteral("min"), field.Min);
+            json.insert(QStringLiteral("max"), field.Max);
             json.insert(QStringLiteral("maxLength"), field.MaxLength);
+            break;
+        case TFieldKind::ModelName:
+        case TFieldKind::Text:
+        case TFieldKind::IdentityText:
+        case TFieldKind::Address:
+            json.insert(QStringLiteral("maxLength"), field.MaxLength);
+            break;
+        }
         json.insert(QStringLiteral("page"), QString::fromStdString(page.Name));
         QJsonArray models;
         for (const char option : page.Models)

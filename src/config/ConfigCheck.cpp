@@ -76,11 +76,7 @@ public:
     void ControlCharacters()
     {
         for (const TConfigField& field : ConfigFields) {
-            const QString* text = nullptr;
-            if (field.Kind == TFieldKind::Text && (V.*field.Text).Ticked)
-                text = &(V.*field.Text).Text;
-            else if (field.Kind == TFieldKind::IdentityText)
-                text = &(V.*field.Plain);
+            const QString* text = EnteredText(field, V);
             if (text && R.LineOf[size_t(field.Label)] != 0 && HasControls(*text))
                 Warn(field.Label,
                      QuotedLabel(field.Label)
@@ -185,10 +181,8 @@ public:
                      + QuotedValue(ToAnsi(text)));
         };
         for (const TConfigField& field : ConfigFields) {
-            if (field.Kind == TFieldKind::Text && (V.*field.Text).Ticked)
-                look(field.Label, (V.*field.Text).Text);
-            else if (field.Kind == TFieldKind::IdentityText)
-                look(field.Label, V.*field.Plain);
+            if (const QString* text = EnteredText(field, V))
+                look(field.Label, *text);
         }
     }
 

@@ -63,6 +63,7 @@ AnsiString ComposeConfiguration(const TConfigValues& v)
                 out.Line(field.Label, field.Code(choice.Index));
             break;
         case TFieldKind::Text:
+        case TFieldKind::WholeNumber:
             if (const TConfigText& text = v.*field.Text; text.Ticked) {
                 if (const AnsiString value = TextValue(text.Text); !value.empty())
                     out.Line(field.Label, value);

@@ -46,6 +46,10 @@ TSettingShown Shown(const TConfigField& field, const TConfigValues& v, int line)
         s.Shown = s.Code;
         s.Secret = field.Label == lblPassword;
         break;
+    case TFieldKind::WholeNumber:
+        s.Code = (v.*field.Text).Text;
+        s.Shown = s.Code;
+        break;
     case TFieldKind::ModelName:
     case TFieldKind::IdentityText:
         s.Code = v.*field.Plain;
@@ -55,17 +59,19 @@ TSettingShown Shown(const TConfigField& field, const TConfigValues& v, int line)
     return s;
 }
 
-// The setting's text, or its code; a password in the server URL is shown
-// as *** unless secrets are asked for.
-QString Unless(bool showSecrets, const TSettingShown& s, bool code = false)
-{
-    const QString& text = code ? s.Code : s.Shown;
-    return showSecrets || s.Label != lblServerUrl ? text : MaskUrlPassword(text);
-}
-
 QString Letters(const QString& model, int first, int last) { return model.mid(first - 1, last - first + 1); }
 
 } // namespace
+
+QString ShownValue(const TSettingShown& s, bool showSecrets, bool code)
+{
+    if (showSecrets)
+        return code ? s.Code : s.Shown;
+    if (s.Secret)
+        return kSecretMask;
+    const QString& text = code ? s.Code : s.Shown;
+    return s.Label == lblServerUrl ? MaskUrlPassword(text) : text;
+}
 
 TConfigExplanation ExplainConfiguration(const TConfigReading& reading)
 {
@@ -132,8 +138,9 @@ QString ExplanationText(const TConfigExplanation& e, bool showSecrets)
     for (const TSettingShown& s : e.Settings)
         width = std::max(width, s.Name.size());
     for (const TSettingShown& s : e.Settings) {
-        const QString shown = s.Secret && !showSecrets ? kSecretMask : Unless(showSecrets, s);
-        text += QStringLiteral("  %1  %2\n").arg(s.Name + QLatin1Char(':'), int(-(width + 1))).arg(shown);
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(s.Name + QLatin1Char(':'), int(-(width + 1)))
+                    .arg(ShownValue(s, showSecrets));
     }
     return text;
 }
@@ -149,11 +156,10 @@ QJsonObject ExplanationJson(const TConfigExplanation& e, bool showSecrets)
     }
     QJsonArray settings;
     for (const TSettingShown& s : e.Settings) {
-        const bool masked = s.Secret && !showSecrets;
         settings.append(QJsonObject {{"label", s.Name},
                                      {"line", s.Line},
-                                     {"value", masked ? kSecretMask : Unless(showSecrets, s, true)},
-                                     {"shown", masked ? kSecretMask : Unless(showSecrets, s)},
+                                     {"value", ShownValue(s, showSecrets, true)},
+                                     {"shown", ShownValue(s, showSecrets)},
                                      {"secret", s.Secret}});
     }
     return QJsonObject {

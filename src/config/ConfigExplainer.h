@@ -41,6 +41,12 @@ TConfigExplanation ExplainConfiguration(const TConfigReading& reading);
 // The mask that stands for a secret.
 inline const QString kSecretMask = QStringLiteral("********");
 
+// A setting's value as it is shown to a person: `show`, its JSON and the
+// commissioning record all go by this one masking. A secret is the mask and
+// a password in the server URL is ***, unless `showSecrets`; `code` gives
+// the value as the file holds it rather than as the wizard shows it.
+QString ShownValue(const TSettingShown& setting, bool showSecrets, bool code = false);
+
 // As text for a person, and as JSON for programs. Secrets are masked unless
 // `showSecrets`.
 QString ExplanationText(const TConfigExplanation& explanation, bool showSecrets);

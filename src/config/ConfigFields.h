@@ -17,6 +17,13 @@ enum class TFieldKind {
     Text, // a ticked edit's text, written when it is not empty
     Address, // four octet texts joined by dots, written with "DHCP Client:1"
     IdentityText, // an identity edit's text, written when the Wi-Fi authentication calls for it
+    WholeNumber, // a ticked edit's whole number from Min to Max, written when it is not empty
+};
+
+// The characters an edit takes.
+enum class TFieldCharacters {
+    Any,
+    Digits,
 };
 
 struct TConfigField {
@@ -32,8 +39,17 @@ struct TConfigField {
     TConfigText TConfigValues::*Text = nullptr;
     QString TConfigValues::*Plain = nullptr;
     TOctetTexts TConfigValues::*Octets = nullptr;
-    // Texts: the most characters the wizard's edit takes.
+    // Texts: the most characters the wizard's edit takes, and which.
     int MaxLength = 0;
+    TFieldCharacters Characters = TFieldCharacters::Any;
+    // Whole numbers: the least and the most value.
+    int Min = 0;
+    int Max = 0;
+    // What the page check says when the setting stops Next: a ticked
+    // drop-down without a choice, a ticked edit empty or out of its range,
+    // an address or an identity that is called for and empty. Null where
+    // the page check does not look at the setting.
+    const char* Missing = nullptr;
     // The page the setting stands on, which a unit's network option may lack.
     TSettingGroup Group = TSettingGroup::System;
 };
@@ -55,6 +71,14 @@ constexpr int kNetworkTextMaxLength = 31; // the Wi-Fi and 3G texts
 constexpr int kChargeBoxIdMaxLength = 20;
 constexpr int kServerUrlMaxLength = 255;
 constexpr int kOctetMaxLength = 3;
+
+// The free text a user typed for the setting, whatever its kind holds it
+// in, or null for a setting that is not one (a choice, an address, the
+// model name) or a text that is not ticked.
+const QString* EnteredText(const TConfigField& field, const TConfigValues& values);
+
+// Whether a whole number's text is digits only and within the field's range.
+bool WholeNumberInRange(const TConfigField& field, const QString& text);
 
 // The page of the wizard a setting stands on.
 inline TSettingGroup GroupOf(int label) { return ConfigFields[size_t(label)].Group; }

@@ -158,6 +158,11 @@ private:
         return PositionOfCode(field, value) >= 0;
     }
 
+    static bool GoodNumber(const TConfigField& field, const AnsiString& value)
+    {
+        return WholeNumberInRange(field, FromAnsi(value));
+    }
+
     static bool GoodAddress(const TConfigField&, const AnsiString& value)
     {
         TOctetTexts octets;
@@ -199,6 +204,15 @@ private:
             R.Values.*field.Octets = octets;
             return true;
         }
+        case TFieldKind::WholeNumber:
+            if (!GoodNumber(field, value)) {
+                if (AnsiString blanks = Blanks(label, value, GoodNumber); !blanks.empty())
+                    return refuse(std::move(blanks));
+                return refuse(QuotedLabel(label) + " takes a whole number from " + std::to_string(field.Min) + " to "
+                              + std::to_string(field.Max) + ", not " + QuotedValue(value));
+            }
+            R.Values.*field.Text = {true, FromAnsi(value)};
+            return true;
         case TFieldKind::ModelName:
         case TFieldKind::Text:
         case TFieldKind::IdentityText:

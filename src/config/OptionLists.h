@@ -28,7 +28,7 @@ extern const OptionList DhcpClientItems; // "On", "Off"
 extern const OptionList WifiAuthenticationItems;
 extern const OptionList WifiProtocolItems;
 extern const OptionList WifiEncryptionItems;
-extern const OptionList ConfigLabels; // the 26 line labels, in file order
+extern const OptionList ConfigLabels; // the line labels, in file order
 
 // Positions of the choices the program acts on.
 constexpr int kFactoryDefaultOff = 0; // in FactoryDefaultItems

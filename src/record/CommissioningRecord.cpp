@@ -244,11 +244,8 @@ QString UnitHtml(const TRecordSite& site, const TRecordUnit& unit)
     html += QStringLiteral("<h3>Settings</h3>") + Table(2);
     html += Row({QStringLiteral("Factory default"), Escaped(e.FactoryDefault)}, false, pair);
     for (const TSettingShown& s : e.Settings) {
-        // As show prints it: secrets and a password in the server URL masked.
-        QString shown = s.Secret ? kSecretMask : s.Shown;
-        if (s.Label == lblServerUrl)
-            shown = MaskUrlPassword(shown);
-        html += Row({Escaped(s.Name), Escaped(shown)});
+        // As show prints it, secrets masked.
+        html += Row({Escaped(s.Name), Escaped(ShownValue(s, false))});
     }
     html += QStringLiteral("</table>");
 

@@ -83,22 +83,32 @@ void TForm1::ApplyConfigValues(const TConfigValues& v)
     const bool staticAddress = HasStaticAddress(v);
     for (const TConfigField& field : ConfigFields) {
         const TFieldControls& controls = kFieldControls[size_t(field.Label)];
-        if (field.Choice) {
+        switch (field.Kind) {
+        case TFieldKind::ModelName:
+        case TFieldKind::IdentityText:
+            (this->*controls.Text)->SetText(v.*field.Plain);
+            break;
+        case TFieldKind::FactoryDefault:
+            (this->*controls.Choice)->SetItemIndex(v.*field.Number);
+            break;
+        case TFieldKind::Choice: {
             // The check box's own handler enables or disables the drop-down.
             const TConfigChoice& choice = v.*field.Choice;
             (this->*controls.Check)->SetChecked(choice.Ticked);
             (this->*controls.Choice)->SetItemIndex(choice.Ticked ? choice.Index : -1);
-        } else if (field.Text) {
+            break;
+        }
+        case TFieldKind::Text:
+        case TFieldKind::WholeNumber: {
             const TConfigText& text = v.*field.Text;
             (this->*controls.Check)->SetChecked(text.Ticked);
             (this->*controls.Text)->SetText(text.Ticked ? text.Text : QString());
-        } else if (field.Plain) {
-            (this->*controls.Text)->SetText(v.*field.Plain);
-        } else if (field.Number) {
-            (this->*controls.Choice)->SetItemIndex(v.*field.Number);
-        } else if (field.Octets) {
+            break;
+        }
+        case TFieldKind::Address:
             for (size_t i = 0; i < 4; ++i)
                 octets[size_t(controls.FirstOctet) + i]->SetText(staticAddress ? (v.*field.Octets)[i] : QString());
+            break;
         }
     }
 

@@ -20,17 +20,25 @@ TConfigValues TForm1::ReadConfigValues() const
     for (const TConfigField& field : ConfigFields) {
         const TFieldControls& controls = kFieldControls[size_t(field.Label)];
         const bool ticked = controls.Check && (this->*controls.Check)->State() == cbChecked;
-        if (field.Choice)
-            v.*field.Choice = {ticked, (this->*controls.Choice)->ItemIndex()};
-        else if (field.Text)
-            v.*field.Text = {ticked, (this->*controls.Text)->Text()};
-        else if (field.Plain)
+        switch (field.Kind) {
+        case TFieldKind::ModelName:
+        case TFieldKind::IdentityText:
             v.*field.Plain = (this->*controls.Text)->Text();
-        else if (field.Number)
+            break;
+        case TFieldKind::FactoryDefault:
             v.*field.Number = (this->*controls.Choice)->ItemIndex();
-        else if (field.Octets) {
+            break;
+        case TFieldKind::Choice:
+            v.*field.Choice = {ticked, (this->*controls.Choice)->ItemIndex()};
+            break;
+        case TFieldKind::Text:
+        case TFieldKind::WholeNumber:
+            v.*field.Text = {ticked, (this->*controls.Text)->Text()};
+            break;
+        case TFieldKind::Address:
             for (size_t i = 0; i < 4; ++i)
                 (v.*field.Octets)[i] = octets[size_t(controls.FirstOctet) + i]->Text();
+            break;
         }
     }
     return v;

@@ -1,5 +1,5 @@
 #pragma once
-// The eighteen optional settings: each a check box that opts it in, and a
+// The optional settings: each a check box that opts it in, and a
 // value control (a drop-down or an edit) that holds its value.
 
 #include "config/OptionLists.h"

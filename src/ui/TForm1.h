@@ -63,6 +63,7 @@ public:
     void FollowSettingCheck(TSettingRowId row);
 
     // Page checks
+    bool ValidatePage(TSettingGroup page);
     bool ValidateSystemPage();
     bool ValidateEthernetPage();
     bool ValidateWifiPage();

@@ -122,7 +122,7 @@ struct TWizardControls {
     std::array<TEdit*, 3> IdentityEdits() const { return {Edit_Identity, Edit_Phase1, Edit_Phase2}; }
 };
 
-// The eighteen optional settings, each a check box that opts it in and a
+// The optional settings, each a check box that opts it in and a
 // value control, in the order in which all settings are opened and locked.
 enum TSettingRowId {
     srAuthenticationMode,

@@ -24,7 +24,7 @@ TLabel* Label(QWidget* parent, TLabel*& field, const char* name, const char* tex
     return field;
 }
 
-// An edit's length limit comes from the field table: see GiveEditLengths.
+// An edit's limits come from the field table: see GiveEditLimits.
 TEdit* Edit(QWidget* parent, TEdit*& field, const char* name, int left, int top, int width, int height)
 {
     return Place(parent, field, name, left, top, width, height);
@@ -148,7 +148,7 @@ void BuildEthernetPage(TWizardControls& c)
     for (const Row& row : rows) {
         Label(group, row.label, row.labelName, row.caption, 13, row.labelTop, row.labelWidth, 19);
         for (int i = 0; i < 4; ++i)
-            Edit(group, *row.edits[i], row.editNames[i], kOctetLefts[i], row.editTop, 33, 27)->SetNumbersOnly(true);
+            Edit(group, *row.edits[i], row.editNames[i], kOctetLefts[i], row.editTop, 33, 27);
         for (int i = 0; i < 3; ++i)
             Label(group, *row.dots[i], row.dotNames[i], ".", kDotLefts[i], row.dotTop, 5, 19);
     }
@@ -214,16 +214,38 @@ void BuildFinishPage(TWizardControls& c)
         ->SetWordWrap(true);
 }
 
-// Each edit takes as many characters as its line of the file may hold.
-void GiveEditLengths(TWizardControls& c)
+// Each edit takes as many characters as its line of the file may hold, and
+// only the characters it may hold.
+void GiveEditLimits(TWizardControls& c)
 {
     const auto octets = c.OctetEdits();
+    auto limit = [](TEdit* edit, const TConfigField& field) {
+        edit->SetMaxLength(field.MaxLength);
+        switch (field.Characters) {
+        case TFieldCharacters::Any:
+            break;
+        case TFieldCharacters::Digits:
+            edit->SetNumbersOnly(true);
+            break;
+        }
+    };
     for (const TConfigField& field : ConfigFields) {
         const TFieldControls& controls = kFieldControls[size_t(field.Label)];
-        if (controls.Text)
-            (c.*controls.Text)->SetMaxLength(field.MaxLength);
-        for (size_t i = 0; controls.FirstOctet >= 0 && i < 4; ++i)
-            octets[size_t(controls.FirstOctet) + i]->SetMaxLength(field.MaxLength);
+        switch (field.Kind) {
+        case TFieldKind::ModelName:
+        case TFieldKind::Text:
+        case TFieldKind::IdentityText:
+        case TFieldKind::WholeNumber:
+            limit(c.*controls.Text, field);
+            break;
+        case TFieldKind::Address:
+            for (size_t i = 0; i < 4; ++i)
+                limit(octets[size_t(controls.FirstOctet) + i], field);
+            break;
+        case TFieldKind::FactoryDefault:
+        case TFieldKind::Choice:
+            break;
+        }
     }
 }
 
@@ -250,7 +272,7 @@ void BuildWizardLayout(TWizardControls& c, TForm& window)
     Build3GPage(c);
     BuildOcppPage(c);
     BuildFinishPage(c);
-    GiveEditLengths(c);
+    GiveEditLimits(c);
     c.PageControl->SetActivePageIndex(0);
 
     Button(&window, c.Back_btn, "Back_btn", "Back", 349, 526, 75, 25);

@@ -1,6 +1,7 @@
 // stelvor-config record as a process: the PDF read back as text with
 // poppler's pdftotext, as a site owner's search or copy would read it.
 
+#include "support/EveryLine.h"
 #include "support/ToolRun.h"
 
 #include <QCryptographicHash>
@@ -67,7 +68,12 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestRecordCommand::initTestCase() { QVERIFY(m_dir.isValid()); }
+void TestRecordCommand::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString lacking = LineLacking(EveryLine("CB-1"));
+    QVERIFY2(lacking.isEmpty(), qPrintable(lacking));
+}
 
 QString TestRecordCommand::Write(const QString& name, const QByteArray& bytes)
 {

@@ -3,6 +3,8 @@
 // codes, and how edit texts become 8-bit text.
 
 #include "config/ConfigComposer.h"
+#include "config/ConfigFields.h"
+#include "support/EveryLine.h"
 
 #include <QtTest>
 
@@ -97,6 +99,7 @@ class tst_compose_configuration : public QObject {
 private slots:
     void compose_data();
     void compose();
+    void everythingHasEveryLine();
 };
 
 void tst_compose_configuration::compose_data()
@@ -119,13 +122,13 @@ void tst_compose_configuration::compose_data()
     row("everything ticked, in label order", Everything(), kHead + kEverythingSettings);
     row("everything chosen, nothing ticked", With([](V& v) {
             v = Everything();
-            for (TConfigChoice* c :
-                 {&v.AuthenticationMode, &v.MaxChargingPower, &v.MaxChargingDuration, &v.MaxChargingSoc, &v.TimeZone,
-                  &v.DefaultLanguage, &v.DhcpClient, &v.WifiAuthentication, &v.WifiProtocol, &v.WifiEncryption,
-                  &v.BackOffice, &v.LocalListSupport, &v.OfflinePolicy})
-                c->Ticked = false;
-            for (TConfigText* t : {&v.Apn, &v.Ssid, &v.Password, &v.ChargeBoxId, &v.ServerUrl})
-                t->Ticked = false;
+            // Every row of the table unticked, whatever its kind.
+            for (const TConfigField& field : ConfigFields) {
+                if (field.Choice)
+                    (v.*field.Choice).Ticked = false;
+                if (field.Text)
+                    (v.*field.Text).Ticked = false;
+            }
         }),
         kHead);
 
@@ -280,6 +283,12 @@ void tst_compose_configuration::compose()
     QFETCH(QByteArray, expected);
 
     QCOMPARE(QByteArray::fromStdString(ComposeConfiguration(values)), expected);
+}
+
+void tst_compose_configuration::everythingHasEveryLine()
+{
+    const QString lacking = LineLacking(kHead + kEverythingSettings);
+    QVERIFY2(lacking.isEmpty(), qPrintable(lacking));
 }
 
 QTEST_GUILESS_MAIN(tst_compose_configuration)

@@ -7,6 +7,9 @@ and role; it types the model name with keyboard events and reads the text
 back, presses buttons through their accessible actions, and reads each
 message box by its role, title and text before answering it.
 
+The optional settings it expects on each page are read from the file named
+by its argument, the window's controls table as wizard_settings lists it.
+
 Exits 0 when everything was found as expected, 1 otherwise.
 """
 
@@ -27,8 +30,22 @@ GROUP = pyatspi.ROLE_PANEL
 LABEL = pyatspi.ROLE_LABEL
 
 
+ROLES = {"check": CHECK, "combo": COMBO, "text": TEXT, "password": PASSWORD}
+
+
 class Failure(Exception):
     pass
+
+
+def settings_on_pages(path):
+    """The optional settings' controls by page caption, as the window's
+    controls table lists them (wizard_settings.cpp): (name, role) pairs."""
+    pages = {}
+    with open(path, encoding="utf-8") as listing:
+        for line in listing:
+            page, role, name = line.rstrip("\n").split("\t")
+            pages.setdefault(page, []).append((name, ROLES[role]))
+    return pages
 
 
 def wait_for(what, probe):
@@ -205,7 +222,8 @@ def answer_box(app, title, text):
     wait_for(f"message box {text!r} to close", lambda: open_box() is None)
 
 
-def run():
+def run(settings_path):
+    settings = settings_on_pages(settings_path)
     app = wait_for("the wizard on the accessibility bus", the_application)
     window = the_window(app)
     if window.getRole() != pyatspi.ROLE_FRAME:
@@ -226,20 +244,11 @@ def run():
     print("model name edit reads 'QVXE25C5AAF'")
     focus_drop_down(window, "Factory Default")
     key(DOWN)
-    settings = [
-        "Authentication Mode",
-        "Max. Charging Power(kW)",
-        "Max. Charging Duration(Min)",
-        "Max. Charging SOC",
-        "Time Zone",
-        "Default Language",
-    ]
     expect_page(
         window,
         "System",
         [("Model Name", TEXT), ("Factory Default", COMBO), ("Factory Setting", GROUP), ("Setting", GROUP)]
-        + [(s, COMBO) for s in settings]
-        + [(s, CHECK) for s in settings]
+        + settings["System"]
         + [("Next", BUTTON)],
         absent=[("Back", BUTTON)],
     )
@@ -249,7 +258,7 @@ def run():
     expect_page(
         window,
         "Ethernet",
-        [("DHCP Client", COMBO), ("DHCP Client", CHECK), ("Back", BUTTON), ("Next", BUTTON)],
+        settings["Ethernet Setting"] + [("Back", BUTTON), ("Next", BUTTON)],
         absent=[("Model Name", TEXT)],
     )
     toggle(window, "DHCP Client")
@@ -268,18 +277,14 @@ def run():
     press(window, "Next")
 
     # 3G
-    expect_page(window, "3G", [("APN", TEXT), ("APN", CHECK), ("Back", BUTTON), ("Next", BUTTON)])
+    expect_page(window, "3G", settings["3G Network Setting"] + [("Back", BUTTON), ("Next", BUTTON)])
     press(window, "Next")
 
     # Wi-Fi: WPA-EAP calls for the identity; Next without it is refused.
-    wifi_checks = ["SSID", "Password", "Authentication", "Protocol", "Encryption"]
     expect_page(
         window,
         "Wi-Fi",
-        [("SSID", TEXT), ("Password", PASSWORD), ("Authentication", COMBO), ("Protocol", COMBO)]
-        + [("Encryption", COMBO)]
-        + [(c, CHECK) for c in wifi_checks]
-        + [("Back", BUTTON), ("Next", BUTTON)],
+        settings["Wi-Fi Network Setting"] + [("Back", BUTTON), ("Next", BUTTON)],
         absent=[("Identity", TEXT)],
     )
     toggle(window, "Authentication")
@@ -299,14 +304,10 @@ def run():
     press(window, "Next")
 
     # OCPP
-    ocpp = ["Back Office", "Local List Support", "Offline Policy", "Charge Box ID", "Server URL"]
     expect_page(
         window,
         "OCPP",
-        [(c, COMBO) for c in ocpp[:3]]
-        + [(c, TEXT) for c in ocpp[3:]]
-        + [(c, CHECK) for c in ocpp]
-        + [("Back", BUTTON), ("Next", BUTTON)],
+        settings["OCPP Authentication Setting"] + [("Back", BUTTON), ("Next", BUTTON)],
     )
     press(window, "Next")
 
@@ -327,7 +328,7 @@ def run():
 
 def main():
     try:
-        run()
+        run(sys.argv[1])
     except Failure as failure:
         print("FAIL: " + str(failure))
         return 1

@@ -5,12 +5,15 @@
 # over AT-SPI (screen_reader.py). Then expects the window gone, exit code 0
 # and the saved file. There is no window manager: X_WINDOW_TOOL gives the
 # window the keyboard focus as one would when the user clicks on it.
-#   test_screen_reader.sh BUILD_DIR X_WINDOW_TOOL
+#   test_screen_reader.sh BUILD_DIR X_WINDOW_TOOL WIZARD_SETTINGS_TOOL
+# WIZARD_SETTINGS_TOOL lists the settings of the window's controls table,
+# which the reader expects on their pages.
 # Without its tools it skips (77), unless WIZARD_REQUIRE_TOOLS=1 (CI), where
 # a missing tool fails the test.
 set -euo pipefail
 build="$1"
 x_window="$2"
+settings_tool="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 python=/usr/bin/python3
 launcher=/usr/libexec/at-spi-bus-launcher
@@ -27,6 +30,9 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { 
 program="$work/prefix/bin/stelvor-wizard"
 test -x "$program"
 
+"$settings_tool" >"$work/settings.tsv"
+test -s "$work/settings.tsv"
+
 mkdir "$work/run"
 cd "$work/run"
 set +e
@@ -34,7 +40,7 @@ xvfb-run -a -s '-screen 0 1024x768x24' dbus-run-session -- bash -c '
   "$1" --launch-immediately & bus=$!
   QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$2" & pid=$!
   "$5" focus "DC Stelvor Configuration Wizard" 30 || { kill $pid; wait $pid; exit 90; }
-  "$3" "$4"; reader=$?
+  "$3" "$4" "$6"; reader=$?
   # Done closes the window; give the program the time it needs to end.
   for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
   if kill -0 $pid 2>/dev/null; then
@@ -46,7 +52,7 @@ xvfb-run -a -s '-screen 0 1024x768x24' dbus-run-session -- bash -c '
   kill $bus 2>/dev/null
   [ $reader -eq 0 ] || exit 91
   exit $status
-' _ "$launcher" "$program" "$python" "$here/screen_reader.py" "$x_window" 2> >(grep -v -e 'Failed to set fd limit' -e 'XDG_RUNTIME_DIR' >&2)
+' _ "$launcher" "$program" "$python" "$here/screen_reader.py" "$x_window" "$work/settings.tsv" 2> >(grep -v -e 'Failed to set fd limit' -e 'XDG_RUNTIME_DIR' >&2)
 status=$?
 set -e
 echo "exit code: $status"

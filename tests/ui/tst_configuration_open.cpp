@@ -562,17 +562,21 @@ void TestConfigurationOpen::droppedOnAnEditOpensTheFile()
 
 void TestConfigurationOpen::readerTakesTheLengthsTheEditsTake()
 {
-    // A text the reader lets through must fit the edit it is opened into.
+    // A text the reader lets through must fit the edit it is opened into:
+    // every line of the field table with an edit, the octets each.
     TForm1 form;
-    const QList<QPair<ConfigLabel, TEdit*>> edits = {
-        {lblModelName, form.Edit_ModelName}, {lblApn, form.Edit_APN},
-        {lblSsid, form.Edit_SSID},           {lblPassword, form.Edit_Password},
-        {lblIdentity, form.Edit_Identity},   {lblPhase1, form.Edit_Phase1},
-        {lblPhase2, form.Edit_Phase2},       {lblChargeBoxId, form.Edit_ChargeBoxID},
-        {lblServerUrl, form.Edit_ServerURL}, {lblIpAddress, form.Edit_IP1},
-    };
-    for (const auto& [label, edit] : edits)
-        QCOMPARE(ConfigFields[label].MaxLength, edit->MaxLength());
+    const auto octets = form.OctetEdits();
+    for (const TFieldControls& controls : kFieldControls) {
+        const TConfigField& field = ConfigFields[size_t(controls.Label)];
+        const QByteArray label = QByteArray::fromStdString(ConfigLabels[size_t(controls.Label)]);
+        QList<TEdit*> edits;
+        if (controls.Text)
+            edits.append(form.*controls.Text);
+        for (int i = 0; controls.FirstOctet >= 0 && i < 4; ++i)
+            edits.append(octets[size_t(controls.FirstOctet + i)]);
+        for (const TEdit* edit : edits)
+            QVERIFY2(edit->MaxLength() == field.MaxLength, label.constData());
+    }
 }
 
 QTEST_MAIN(TestConfigurationOpen)
