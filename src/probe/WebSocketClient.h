@@ -71,6 +71,9 @@ public:
     // close frame had none, kWsCloseAbnormal when it sent none).
     quint16 CloseCode() const { return FCloseCode; }
     const QString& CloseReason() const { return FCloseReason; }
+    // wss://, once connected: the certificates the server sent, its own
+    // first, as it sent them (not as this computer completed them).
+    QList<QSslCertificate> PeerCertificateChain() const { return FSocket.peerCertificateChain(); }
 
 signals:
     void Connected();

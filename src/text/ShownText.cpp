@@ -2,12 +2,26 @@
 
 #include <QStringView>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace {
 
 bool IsC0OrDel(char16_t c) { return c < 0x20 || c == 0x7F; }
 bool IsC1(char16_t c) { return c >= 0x80 && c <= 0x9F; }
+// Not controls, yet each starts a new line where Unicode's rules of lines
+// are followed (a PDF's text, many terminals' and editors').
+bool IsLineSeparator(char16_t c) { return c == 0x2028 || c == 0x2029; }
+bool IsLineBreak(char16_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || IsLineSeparator(c); }
+
+void AppendCode(QString& shown, char16_t c)
+{
+    if (c < 0x80)
+        shown.append(QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0')));
+    else
+        shown.append(QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0')));
+}
 
 // Where the password of a URL's user information stands: its first
 // character and its length; no length when there is none.
@@ -35,17 +49,18 @@ std::pair<qsizetype, qsizetype> PasswordSpan(const QString& url)
 
 QString EscapeControls(const QString& text, bool keepLineBreaks)
 {
-    if (!HasControls(text))
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar qc) {
+        return IsC0OrDel(qc.unicode()) || IsC1(qc.unicode()) || IsLineSeparator(qc.unicode());
+    });
+    if (plain)
         return text;
     QString shown;
     shown.reserve(text.size() + 16);
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         // A kept line break is a C0 control shown as it is.
-        if (IsC0OrDel(c) && !(keepLineBreaks && c == u'\n'))
-            shown.append(QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0')));
-        else if (IsC1(c))
-            shown.append(QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0')));
+        if ((IsC0OrDel(c) && !(keepLineBreaks && c == u'\n')) || IsC1(c) || IsLineSeparator(c))
+            AppendCode(shown, c);
         else
             shown.append(qc);
     }
@@ -71,6 +86,33 @@ std::string LocalForTerminal(std::string_view localText)
     if (!HasControls(text))
         return std::string(localText);
     return ForTerminal(text);
+}
+
+QString BoundServerText(QStringView text)
+{
+    qsizetype length = std::min(text.size(), kMaxServerText);
+    // A pair of surrogates is one character: never cut between them.
+    if (length < text.size() && length > 0 && text[length - 1].isHighSurrogate())
+        --length;
+    QString bounded;
+    bounded.reserve(length + 16);
+    for (const QChar qc : text.first(length)) {
+        if (IsLineBreak(qc.unicode()))
+            AppendCode(bounded, qc.unicode());
+        else
+            bounded.append(qc);
+    }
+    if (length < text.size())
+        bounded.append(QChar(0x2026));
+    return bounded;
+}
+
+QString BoundServerText(QByteArrayView utf8)
+{
+    // Four bytes make at most one character: no more is decoded than can be
+    // kept, and one more character tells that the text went on.
+    const qsizetype enough = (kMaxServerText + 1) * 4;
+    return BoundServerText(QStringView(QString::fromUtf8(utf8.first(std::min(utf8.size(), enough)))));
 }
 
 bool HasControls(const QString& text)
@@ -132,10 +174,8 @@ QString RecordText(const QString& text)
     shown.reserve(text.size());
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
-        if (IsC0OrDel(c))
-            shown.append(QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0')));
-        else if (IsC1(c) || IsDirectionControl(c))
-            shown.append(QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0')));
+        if (IsC0OrDel(c) || IsC1(c) || IsDirectionControl(c) || IsLineSeparator(c))
+            AppendCode(shown, c);
         else
             shown.append(qc);
     }
