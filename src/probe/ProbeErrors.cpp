@@ -75,7 +75,7 @@ TProbeResult ClassifyWebSocketError(const TWebSocketError& error, TProbeStage st
         if (!error.SslErrors.isEmpty()) {
             result.Outcome = TProbeOutcome::TlsFailed;
             result.TlsErrors = ClassifyTlsErrors(error.SslErrors);
-        } else if (IsOldTlsOnly(error.Text)) {
+        } else if (error.OldTlsOnly || IsOldTlsOnly(error.Text)) {
             result.Outcome = TProbeOutcome::TlsFailed;
             result.TlsErrors = {{TTlsProblem::OldProtocol, error.Text}};
         }
