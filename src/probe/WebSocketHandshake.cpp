@@ -49,6 +49,9 @@ int StatusLine(QByteArrayView line, QString& reason)
         if (c < '0' || c > '9')
             return 0;
     }
+    // The classes of HTTP are 1xx to 5xx; "050" is no status.
+    if (digits.at(0) < '1' || digits.at(0) > '5')
+        return 0;
     if (line.size() > 12 && line.at(12) != ' ')
         return 0;
     reason = BoundServerText(QByteArrayView(line.sliced(std::min<qsizetype>(13, line.size()))).trimmed());

@@ -90,19 +90,24 @@ std::string LocalForTerminal(std::string_view localText)
 
 QString BoundServerText(QStringView text)
 {
-    qsizetype length = std::min(text.size(), kMaxServerText);
-    // A pair of surrogates is one character: never cut between them.
-    if (length < text.size() && length > 0 && text[length - 1].isHighSurrogate())
-        --length;
     QString bounded;
-    bounded.reserve(length + 16);
-    for (const QChar qc : text.first(length)) {
-        if (IsLineBreak(qc.unicode()))
-            AppendCode(bounded, qc.unicode());
-        else
-            bounded.append(qc);
+    bounded.reserve(std::min(text.size(), kMaxServerText) + 8);
+    qsizetype taken = 0;
+    // The bound is on what is shown, escapes included.
+    while (taken < text.size() && bounded.size() < kMaxServerText) {
+        const char16_t c = text[taken].unicode();
+        if (IsLineBreak(c)) {
+            AppendCode(bounded, c);
+        } else if (QChar::isHighSurrogate(c) && taken + 1 < text.size()) {
+            // A pair of surrogates is one character: never cut between them.
+            bounded.append(text[taken]).append(text[taken + 1]);
+            ++taken;
+        } else {
+            bounded.append(QChar(c));
+        }
+        ++taken;
     }
-    if (length < text.size())
+    if (taken < text.size())
         bounded.append(QChar(0x2026));
     return bounded;
 }

@@ -35,10 +35,11 @@ bool HasControls(const QString& text);
 constexpr qsizetype kMaxServerText = 300;
 
 // A text a server sent (an error's code and description, a reason phrase, a
-// close reason, a message id, a fault), as the program takes it in: at most
-// kMaxServerText characters, then "\u2026", and every line break and line or
-// paragraph separator (CR, LF, VT, FF, NEL, U+2028, U+2029) escaped as above,
-// so that it stays one line in whatever shows it. Other controls are left
+// close reason, a message id, a fault), as the program takes it in: every
+// line break and line or paragraph separator (CR, LF, VT, FF, NEL, U+2028,
+// U+2029) escaped as above, so that it stays one line in whatever shows it,
+// and cut once kMaxServerText characters are shown, with "\u2026" (so at
+// most kMaxServerText + 6 in all). Other controls are left
 // to each audience's own escaping. Bytes are read as UTF-8, and only as far
 // as the bound needs.
 QString BoundServerText(QStringView text);
