@@ -33,11 +33,15 @@ bool Issued(const QSslCertificate& issuer, const QSslCertificate& certificate)
 
 QString PlainTransportWarning(const QUrl& url)
 {
-    if (url.scheme() != QLatin1String("ws") || !url.userName().isEmpty() || !url.password().isEmpty())
+    const QString scheme = url.scheme().toLower();
+    const bool plain = scheme == QLatin1String("ws") || scheme == QLatin1String("http");
+    if (!plain || !url.userName().isEmpty() || !url.password().isEmpty())
         return {};
-    return QStringLiteral("the server URL is ws:// without credentials: nothing protects or proves the connection, "
-                          "so anyone who knows the charge box identity can boot as this unit; use wss://, or at "
-                          "least a user and password the back office checks");
+    return QStringLiteral("the server URL is ") + scheme
+        + QStringLiteral(":// without credentials: nothing protects or proves the connection, so anyone who knows "
+                         "the charge box identity can boot as this unit; use ")
+        + (scheme == QLatin1String("ws") ? QStringLiteral("wss://") : QStringLiteral("https://"))
+        + QStringLiteral(", or at least a user and password the back office checks");
 }
 
 QStringList CertificateWarnings(const QList<QSslCertificate>& sent, const QList<QSslCertificate>& trusted,

@@ -15,8 +15,9 @@
 // renew it before every unit that trusts it is stranded.
 constexpr int kCertificateWarningDays = 30;
 
-// A ws:// URL without a user or password: nothing proves who boots, so
-// anyone who knows the identity can boot as this unit. Empty otherwise.
+// A ws:// (or, for SOAP, http://) URL without a user or password: nothing
+// proves who boots, so anyone who knows the identity can boot as this unit.
+// Empty otherwise.
 QString PlainTransportWarning(const QUrl& url);
 
 // The chain the server sent (its own certificate first), against the

@@ -54,6 +54,7 @@ void TWebSocketClient::Open(const QUrl& url, const QString& subprotocol)
     FOffered = subprotocol;
     FRequest = WebSocketUpgradeRequest(url, FKey, subprotocol);
     FTls = url.scheme() == QLatin1String("wss");
+    FTlsCheck.reset();
     FHost = url.host();
     FPort = quint16(url.port(FTls ? 443 : 80));
     if (FTls)
