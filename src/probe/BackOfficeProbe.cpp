@@ -68,9 +68,10 @@ void TBackOfficeProbe::SocketConnected()
         Finish(result);
         return;
     }
+    // Against the authorities given beside the system's: reading the
+    // system's store here would hold up the boot.
     if (FRequest.Url.scheme() == QLatin1String("wss"))
-        FWarnings << CertificateWarnings(FSocket.PeerCertificateChain(),
-                                         SystemAuthorities() + FRequest.ExtraCaCertificates,
+        FWarnings << CertificateWarnings(FSocket.PeerCertificateChain(), FRequest.ExtraCaCertificates,
                                          QDateTime::currentDateTimeUtc());
     FStage = TProbeStage::Answering;
     FSocket.SendText(BootNotificationCall(FMessageId, FRequest.Model));

@@ -81,12 +81,6 @@ QStringList CertificateWarnings(const QList<QSslCertificate>& sent, const QList<
     return warnings;
 }
 
-const QList<QSslCertificate>& SystemAuthorities()
-{
-    static const QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
-    return authorities;
-}
-
 bool IsOldTlsOnly(const QString& handshakeError)
 {
     // OpenSSL's words when the server answers the offer of TLS 1.2 and newer

@@ -28,9 +28,6 @@ QString PlainTransportWarning(const QUrl& url);
 QStringList CertificateWarnings(const QList<QSslCertificate>& sent, const QList<QSslCertificate>& trusted,
                                 const QDateTime& now);
 
-// The authorities this computer trusts, read once.
-const QList<QSslCertificate>& SystemAuthorities();
-
 // Whether a failed TLS handshake's words say that the server offers only
 // versions older than any this computer (or a current charger) accepts.
 bool IsOldTlsOnly(const QString& handshakeError);
