@@ -2,6 +2,7 @@
 
 #include "probe/OcppBoot.h"
 #include "probe/ProbeErrors.h"
+#include "probe/ProbeTransport.h"
 
 #include <QEventLoop>
 #include <QSslSocket>
@@ -47,6 +48,8 @@ void TBackOfficeProbe::Start()
     }
     if (tls)
         FSocket.SetExtraCaCertificates(FRequest.ExtraCaCertificates);
+    if (const QString plain = PlainTransportWarning(FRequest.Url); !plain.isEmpty())
+        FWarnings << plain;
     FTimer.start(FRequest.TimeoutMs);
     FSocket.Open(FRequest.Url, kOcppSubprotocol);
 }
@@ -65,6 +68,11 @@ void TBackOfficeProbe::SocketConnected()
         Finish(result);
         return;
     }
+    // Against the authorities given beside the system's: reading the
+    // system's store here would hold up the boot.
+    if (FRequest.Url.scheme() == QLatin1String("wss"))
+        FWarnings << CertificateWarnings(FSocket.PeerCertificateChain(), FRequest.ExtraCaCertificates,
+                                         QDateTime::currentDateTimeUtc());
     FStage = TProbeStage::Answering;
     FSocket.SendText(BootNotificationCall(FMessageId, FRequest.Model));
 }
@@ -137,6 +145,7 @@ void TBackOfficeProbe::Finish(TProbeResult result)
         return;
     FDone = true;
     result.Stage = FStage;
+    result.Warnings = FWarnings + result.Warnings;
     FResult = std::move(result);
     FTimer.stop();
     emit OutcomeKnown();

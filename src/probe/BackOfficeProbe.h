@@ -62,6 +62,7 @@ private:
     QString FMessageId;
     TProbeStage FStage = TProbeStage::Connecting;
     TProbeResult FResult;
+    QStringList FWarnings; // of the transport, told whatever the outcome
     bool FDone = false; // the outcome is known
     bool FFinished = false; // and told
 };

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -96,7 +97,9 @@ TProbeResult ReadBootPayload(const QJsonObject& payload, const QDateTime& now)
 
     const QJsonValue interval = payload.value(QStringLiteral("interval"));
     const double seconds = interval.toDouble(-1);
-    if (!interval.isDouble() || seconds < 0 || seconds != double(qint64(seconds)) || seconds > INT_MAX)
+    // The range first, on the double itself: only a number within it may be
+    // converted.
+    if (!interval.isDouble() || !(seconds >= 0 && seconds <= INT_MAX) || seconds != std::floor(seconds))
         return NotOcpp(QStringLiteral("the BootNotification answer has no interval in whole seconds"));
 
     const QDateTime serverTime
@@ -110,6 +113,8 @@ TProbeResult ReadBootPayload(const QJsonObject& payload, const QDateTime& now)
     result.HeartbeatInterval = int(seconds);
     result.ServerTime = serverTime;
     result.LocalTime = now;
+    if (const QString warning = ServerTimeWarning(serverTime); !warning.isEmpty())
+        result.Warnings << warning;
     return result;
 }
 
@@ -133,7 +138,7 @@ std::optional<TProbeResult> ReadBootAnswer(const QByteArray& message, const QStr
         return NotOcpp(QStringLiteral("the reply is not JSON: ") + Excerpt(message));
 
     if (const std::optional<QString> key = KeyTwice(message))
-        return NotOcpp(QStringLiteral("the reply names the key \"") + *key
+        return NotOcpp(QStringLiteral("the reply names the key \"") + BoundServerText(*key)
                        + QStringLiteral("\" twice in one object, so it says two things at once: ") + Excerpt(message));
 
     const QJsonArray array = document.array();
@@ -148,11 +153,12 @@ std::optional<TProbeResult> ReadBootAnswer(const QByteArray& message, const QStr
 
     const QString id = array.at(1).toString();
     if (id != messageId)
-        return NotOcpp(QStringLiteral("the reply answers message \"") + id
+        return NotOcpp(QStringLiteral("the reply answers message \"") + BoundServerText(id)
                        + QStringLiteral("\", not the BootNotification \"") + messageId + QLatin1Char('"'));
     if (type == kCallError)
-        return NotOcpp(QStringLiteral("the back office answered with the error ") + array.at(2).toString()
-                       + QStringLiteral(": \"") + array.at(3).toString() + QLatin1Char('"'));
+        return NotOcpp(QStringLiteral("the back office answered with the error ")
+                       + BoundServerText(array.at(2).toString()) + QStringLiteral(": \"")
+                       + BoundServerText(array.at(3).toString()) + QLatin1Char('"'));
     if (!array.at(2).isObject())
         return NotOcpp(QStringLiteral("the BootNotification answer carries no object: ") + Excerpt(message));
     return ReadBootPayload(array.at(2).toObject(), now);

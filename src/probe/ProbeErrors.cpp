@@ -1,6 +1,7 @@
 #include "probe/ProbeErrors.h"
 
 #include "probe/BackOfficeProbe.h"
+#include "probe/ProbeTransport.h"
 
 #include <algorithm>
 
@@ -74,6 +75,9 @@ TProbeResult ClassifyWebSocketError(const TWebSocketError& error, TProbeStage st
         if (!error.SslErrors.isEmpty()) {
             result.Outcome = TProbeOutcome::TlsFailed;
             result.TlsErrors = ClassifyTlsErrors(error.SslErrors);
+        } else if (error.OldTlsOnly || IsOldTlsOnly(error.Text)) {
+            result.Outcome = TProbeOutcome::TlsFailed;
+            result.TlsErrors = {{TTlsProblem::OldProtocol, error.Text}};
         }
         return result;
     case TWebSocketError::UpgradeRefused:

@@ -38,6 +38,9 @@ QString TlsProblemWords(const TTlsError& error, const TProbeTarget& target)
         return QStringLiteral("the server's certificate is not valid yet");
     case TTlsProblem::Revoked:
         return QStringLiteral("the server's certificate has been revoked");
+    case TTlsProblem::OldProtocol:
+        return QStringLiteral("the server offers nothing newer than TLS 1.1, which this computer refuses as "
+                              "current chargers do; the back office needs TLS 1.2 or newer");
     case TTlsProblem::Other:
         break;
     }
@@ -57,6 +60,8 @@ QString TlsProblemName(TTlsProblem problem)
         return QStringLiteral("not-yet-valid");
     case TTlsProblem::Revoked:
         return QStringLiteral("revoked");
+    case TTlsProblem::OldProtocol:
+        return QStringLiteral("old-protocol");
     case TTlsProblem::Other:
         break;
     }
@@ -154,6 +159,19 @@ QString AnswerText(const TProbeResult& result, const TProbeTarget& target, bool 
 qint64 ClockOffsetSeconds(const TProbeResult& result)
 {
     return std::llround(double(result.LocalTime.msecsTo(result.ServerTime)) / 1000.0);
+}
+
+QString ServerTimeWarning(const QDateTime& serverTime)
+{
+    const int year = serverTime.toUTC().date().year();
+    if (year >= kFirstSaneYear && year <= kLastSaneYear)
+        return {};
+    return QStringLiteral("the back office's clock says ") + serverTime.toUTC().toString(Qt::ISODate)
+        + QStringLiteral(", outside the years %1 to %2: a charger that sets its clock from it stamps its charging "
+                         "sessions with that date and may take valid certificates for expired ones; have the "
+                         "back office's clock set")
+              .arg(kFirstSaneYear)
+              .arg(kLastSaneYear);
 }
 
 QString ClockWarning(const TProbeResult& result)

@@ -32,7 +32,7 @@ enum class TProbeStage {
 };
 
 // The certificate problems a technician can act on, and the rest.
-enum class TTlsProblem { NotTrusted, NameMismatch, Expired, NotYetValid, Revoked, Other };
+enum class TTlsProblem { NotTrusted, NameMismatch, Expired, NotYetValid, Revoked, OldProtocol, Other };
 
 struct TTlsError {
     TTlsProblem Problem = TTlsProblem::Other;
@@ -125,6 +125,16 @@ constexpr qint64 kClockNoiseSeconds = 2;
 // How far the back office's clock may stand from this computer's before it
 // is worth a warning: a few minutes, well beyond the time a boot takes.
 constexpr qint64 kClockToleranceSeconds = qint64(5) * 60;
+
+// The years within which a back office's clock can be right: a time outside
+// them is a clock never set, or one set wrongly by hand.
+constexpr int kFirstSaneYear = 2000;
+constexpr int kLastSaneYear = 2099;
+
+// A warning when a back office's time (its currentTime) lies outside those
+// years; empty otherwise. A charger that sets its clock from it stamps its
+// sessions and its certificates' checks with that year.
+QString ServerTimeWarning(const QDateTime& serverTime);
 
 // A warning when the back office's currentTime is further than that from
 // this computer's clock; empty otherwise, and for an outcome without one.

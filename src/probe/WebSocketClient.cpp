@@ -53,7 +53,11 @@ void TWebSocketClient::Open(const QUrl& url, const QString& subprotocol)
     FKey = NewWebSocketKey();
     FOffered = subprotocol;
     FRequest = WebSocketUpgradeRequest(url, FKey, subprotocol);
-    if (url.scheme() == QLatin1String("wss"))
+    FTls = url.scheme() == QLatin1String("wss");
+    FTlsCheck.reset();
+    FHost = url.host();
+    FPort = quint16(url.port(FTls ? 443 : 80));
+    if (FTls)
         FSocket.connectToHostEncrypted(url.host(), quint16(url.port(443)));
     else
         FSocket.connectToHost(url.host(), quint16(url.port(80)));
@@ -82,6 +86,8 @@ void TWebSocketClient::Abort()
     if (FState == TState::Idle || FState == TState::Closed)
         return;
     FState = TState::Closed;
+    if (FTlsCheck)
+        FTlsCheck->disconnect(this);
     FSocket.abort();
     emit Closed();
 }
@@ -231,8 +237,37 @@ void TWebSocketClient::SocketDisconnected()
         SocketError(error);
         return;
     }
+    if (FState == TState::Connecting && FTls && !FSocket.isEncrypted()) {
+        CheckTlsVersion();
+        return;
+    }
     FState = TState::Closed;
     emit Closed();
+}
+
+void TWebSocketClient::CheckTlsVersion()
+{
+    if (FTlsCheck)
+        return;
+    // Within the caller's own time limit, which may Abort it.
+    constexpr int kCheckMs = 5000;
+    FTlsCheck = std::make_unique<TTlsVersionCheck>();
+    connect(FTlsCheck.get(), &TTlsVersionCheck::Done, this, [this](bool oldOnly) {
+        if (FState != TState::Connecting)
+            return;
+        if (oldOnly) {
+            TWebSocketError error;
+            error.SocketError = QAbstractSocket::SslHandshakeFailedError;
+            error.Text = QStringLiteral("the server closed the TLS handshake; offered older versions, it chose "
+                                        "TLS 1.0 or 1.1");
+            error.OldTlsOnly = true;
+            Fail(error);
+            return;
+        }
+        FState = TState::Closed;
+        emit Closed();
+    });
+    FTlsCheck->Start(FHost, FPort, kCheckMs);
 }
 
 bool TWebSocketClient::Send(TWsOpcode opcode, QByteArrayView payload)

@@ -5,6 +5,7 @@
 // make it hold (the reply's head, a message, what waits to be sent), so that
 // a hostile server costs a bounded amount of memory.
 
+#include "probe/TlsVersionCheck.h"
 #include "probe/WebSocketFrames.h"
 
 #include <QAbstractSocket>
@@ -14,6 +15,8 @@
 #include <QSslError>
 #include <QSslSocket>
 #include <QUrl>
+
+#include <memory>
 
 // The most that may wait unsent: a server that sends pings and reads none of
 // the pongs makes the client give up here rather than queue without end.
@@ -38,6 +41,9 @@ struct TWebSocketError {
     QString HttpReason;
     QString Subprotocol;
     QList<QSslError> SslErrors; // each certificate error of a failed TLS handshake
+    // The server ended the TLS handshake, and a second look found that it
+    // offers nothing newer than TLS 1.1.
+    bool OldTlsOnly = false;
 };
 
 class TWebSocketClient : public QObject {
@@ -71,6 +77,9 @@ public:
     // close frame had none, kWsCloseAbnormal when it sent none).
     quint16 CloseCode() const { return FCloseCode; }
     const QString& CloseReason() const { return FCloseReason; }
+    // wss://, once connected: the certificates the server sent, its own
+    // first, as it sent them (not as this computer completed them).
+    QList<QSslCertificate> PeerCertificateChain() const { return FSocket.peerCertificateChain(); }
 
 signals:
     void Connected();
@@ -93,6 +102,9 @@ private:
     bool Send(TWsOpcode opcode, QByteArrayView payload);
     // Tells the failure, drops the connection, and tells the end.
     void Fail(const TWebSocketError& error);
+    // The server closed during the TLS handshake: whether for want of a
+    // version in common is looked at before the end is told.
+    void CheckTlsVersion();
 
     QSslSocket FSocket;
     TWsFrameReader FReader;
@@ -106,6 +118,10 @@ private:
     quint16 FCloseCode = kWsCloseAbnormal;
     QString FCloseReason;
     bool FCloseSent = false;
+    QString FHost;
+    quint16 FPort = 0;
+    bool FTls = false;
+    std::unique_ptr<TTlsVersionCheck> FTlsCheck;
 };
 
 Q_DECLARE_METATYPE(TWebSocketError)

@@ -1,5 +1,7 @@
 #include "probe/WebSocketFrames.h"
 
+#include "text/ShownText.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -49,6 +51,14 @@ THeader ReadHeader(const QByteArray& buffer)
 
 } // namespace
 
+bool IsValidWsCloseCode(quint16 code)
+{
+    // 1004 to 1006 and 1015 are reserved for reports within an endpoint,
+    // never sent; 1016 to 2999 are for the protocol's future extensions;
+    // 3000 to 4999 are for libraries, frameworks and applications.
+    return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) || (code >= 3000 && code <= 4999);
+}
+
 QByteArray WsClientFrame(TWsOpcode opcode, QByteArrayView payload, QByteArrayView mask)
 {
     QByteArray frame;
@@ -93,6 +103,7 @@ TWsEvent TWsFrameReader::Fail(TWsEvent::Kind kind, const QString& words)
     FBroken = true;
     FBuffer.clear();
     FMessage.clear();
+    FMessageCost = 0;
     TWsEvent event;
     event.What = kind;
     event.Words = words;
@@ -128,7 +139,11 @@ TWsEvent TWsFrameReader::Next()
             return Fail(TWsEvent::ProtocolError, QStringLiteral("a control frame longer than 125 bytes"));
         if (!control) {
             // Refused from the header alone: the payload is never awaited.
-            if (header.Payload > quint64(FMax) || quint64(FMessage.size()) + header.Payload > quint64(FMax))
+            // The header of each further fragment counts as data, so that a
+            // message of endless empty fragments ends at the bound as one of
+            // data does, rather than keep the client reading without end.
+            const quint64 cost = header.Payload + (kind == TWsOpcode::Continuation ? quint64(header.Size) : 0);
+            if (header.Payload > quint64(FMax) || quint64(FMessageCost) + cost > quint64(FMax))
                 return Fail(TWsEvent::TooLarge, {});
             const bool underWay = FMessageOpcode != TWsOpcode::Continuation;
             if (kind == TWsOpcode::Continuation && !underWay)
@@ -158,7 +173,10 @@ TWsEvent TWsFrameReader::Next()
             event.What = TWsEvent::Close;
             if (payload.size() >= 2) {
                 event.Code = quint16(BigEndian(QByteArrayView(payload).first(2)));
-                event.Reason = QString::fromUtf8(payload.sliced(2));
+                if (!IsValidWsCloseCode(event.Code))
+                    return Fail(TWsEvent::ProtocolError,
+                                QStringLiteral("the close code %1, which no endpoint may send").arg(event.Code));
+                event.Reason = BoundServerText(QByteArrayView(payload).sliced(2));
             }
             return event;
         case TWsOpcode::Text:
@@ -169,10 +187,12 @@ TWsEvent TWsFrameReader::Next()
             break;
         }
         FMessage.append(payload);
+        FMessageCost += payload.size() + (kind == TWsOpcode::Continuation ? header.Size : 0);
         if (!fin)
             continue;
         event.What = FMessageOpcode == TWsOpcode::Text ? TWsEvent::Text : TWsEvent::Binary;
         event.Data = std::exchange(FMessage, {});
+        FMessageCost = 0;
         FMessageOpcode = TWsOpcode::Continuation;
         if (event.What == TWsEvent::Text && !IsUtf8(event.Data))
             return Fail(TWsEvent::ProtocolError, QStringLiteral("a text message that is not UTF-8"));

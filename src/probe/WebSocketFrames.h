@@ -21,6 +21,11 @@ constexpr quint16 kWsCloseNormal = 1000;
 constexpr quint16 kWsCloseNoStatus = 1005; // the close frame carried no code
 constexpr quint16 kWsCloseAbnormal = 1006; // the connection ended without a close frame
 
+// Whether a close frame may carry this code (RFC 6455, section 7.4): the
+// defined codes an endpoint sends, and the ranges kept for registered and
+// private use. Any other is a protocol error.
+bool IsValidWsCloseCode(quint16 code);
+
 // One frame from this client, FIN set, masked with `mask` (four bytes; a
 // client must mask every frame). Control frames carry at most 125 bytes.
 QByteArray WsClientFrame(TWsOpcode opcode, QByteArrayView payload, QByteArrayView mask);
@@ -43,7 +48,8 @@ struct TWsEvent {
     Kind What = NeedMore;
     QByteArray Data; // the message, or a ping's or pong's payload
     quint16 Code = kWsCloseNoStatus;
-    QString Reason;
+    QString Reason; // bounded as a server's text is
+
     QString Words;
 };
 
@@ -72,6 +78,7 @@ private:
     qint64 FMax;
     QByteArray FBuffer; // at most one frame
     QByteArray FMessage; // the fragments so far of an unfinished message
+    qint64 FMessageCost = 0; // their bytes, with the headers of the fragments after the first
     TWsOpcode FMessageOpcode = TWsOpcode::Continuation; // Continuation: none under way
     bool FBroken = false;
 };

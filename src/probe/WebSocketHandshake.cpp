@@ -1,5 +1,7 @@
 #include "probe/WebSocketHandshake.h"
 
+#include "text/ShownText.h"
+
 #include <QCryptographicHash>
 #include <QList>
 #include <QRandomGenerator>
@@ -47,9 +49,12 @@ int StatusLine(QByteArrayView line, QString& reason)
         if (c < '0' || c > '9')
             return 0;
     }
+    // The classes of HTTP are 1xx to 5xx; "050" is no status.
+    if (digits.at(0) < '1' || digits.at(0) > '5')
+        return 0;
     if (line.size() > 12 && line.at(12) != ' ')
         return 0;
-    reason = QString::fromUtf8(line.sliced(std::min<qsizetype>(13, line.size()))).trimmed();
+    reason = BoundServerText(QByteArrayView(line.sliced(std::min<qsizetype>(13, line.size()))).trimmed());
     return digits.toInt();
 }
 
@@ -161,6 +166,8 @@ TUpgradeReply ReadUpgradeReply(const QByteArray& received, const QByteArray& key
         return Reply(TUpgradeReply::Incomplete, QStringLiteral("the reply chooses more than one subprotocol"));
     reply.Subprotocol = protocol.isEmpty() ? QString() : QString::fromUtf8(protocol.first());
     if (!reply.Subprotocol.isEmpty() && !offered.contains(reply.Subprotocol)) {
+        // Not one of ours: from here on it is only the server's words.
+        reply.Subprotocol = BoundServerText(protocol.first());
         reply.What = TUpgradeReply::NotOffered;
         return reply;
     }

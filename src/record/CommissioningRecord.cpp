@@ -28,7 +28,33 @@ constexpr double kFooterPt = 8;
 constexpr double kUnitPoints[] = {9.5, 9, 8.5, 8, 7.5, 7, 6.5, 6};
 constexpr double kCoverPoints = 8.5;
 
-QString Escaped(const QString& text) { return RecordText(text).toHtmlEscaped(); }
+// The longest run of characters left without a place to break a line.
+// Laying out a line looks ahead to the next such place, so a run with none
+// (a hash, a long message without spaces) would cost time growing with the
+// square of its length, once for each of its lines and again for each face
+// tried; with a place every so often the cost stays linear in the text.
+constexpr qsizetype kMaxUnbrokenRun = 120;
+
+// A zero-width space after every kMaxUnbrokenRun characters of a run
+// without spaces: invisible, and a place to break.
+QString Breakable(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / kMaxUnbrokenRun);
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        out.append(c);
+        if (c.isSpace() || c == QChar(0x200B))
+            run = 0;
+        else if (++run >= kMaxUnbrokenRun && !c.isHighSurrogate()) {
+            out.append(QChar(0x200B));
+            run = 0;
+        }
+    }
+    return out;
+}
+
+QString Escaped(const QString& text) { return Breakable(RecordText(text)).toHtmlEscaped(); }
 
 // The record's font, in points. Without shaping, "fi" stays two glyphs
 // rather than one ligature, which text extraction and search would not find
@@ -342,10 +368,19 @@ private:
             Writer.newPage();
     }
 
-    // Text cut with an ellipsis to the width it may take.
+    // Text cut with an ellipsis to the width it may take. No line holds
+    // more than a few hundred characters, so only so many from each end are
+    // measured: the eliding's time does not grow with a long name.
     QString Fitted(const QString& text, double width, Qt::TextElideMode mode = Qt::ElideRight) const
     {
-        return Painter.fontMetrics().elidedText(RecordText(text), mode, int(width));
+        constexpr qsizetype kMostShown = 1000;
+        QString shown = RecordText(text);
+        if (shown.size() > 2 * kMostShown) {
+            const QString ellipsis(QChar(0x2026));
+            shown = mode == Qt::ElideMiddle ? shown.first(kMostShown) + ellipsis + shown.last(kMostShown)
+                                            : shown.first(kMostShown) + ellipsis;
+        }
+        return Painter.fontMetrics().elidedText(shown, mode, int(width));
     }
 
     // Every page names what it is about: the unit (its identity and

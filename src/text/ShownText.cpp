@@ -3,12 +3,26 @@
 #include <QStringDecoder>
 #include <QStringView>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace {
 
 bool IsC0OrDel(char16_t c) { return c < 0x20 || c == 0x7F; }
 bool IsC1(char16_t c) { return c >= 0x80 && c <= 0x9F; }
+// Not controls, yet each starts a new line where Unicode's rules of lines
+// are followed (a PDF's text, many terminals' and editors').
+bool IsLineSeparator(char16_t c) { return c == 0x2028 || c == 0x2029; }
+bool IsLineBreak(char16_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || IsLineSeparator(c); }
+
+void AppendCode(QString& shown, char16_t c)
+{
+    if (c < 0x80)
+        shown.append(QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0')));
+    else
+        shown.append(QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0')));
+}
 
 // Where the password of a URL's user information stands: its first
 // character and its length; no length when there is none.
@@ -36,17 +50,18 @@ std::pair<qsizetype, qsizetype> PasswordSpan(const QString& url)
 
 QString EscapeControls(const QString& text, bool keepLineBreaks)
 {
-    if (!HasControls(text))
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar qc) {
+        return IsC0OrDel(qc.unicode()) || IsC1(qc.unicode()) || IsLineSeparator(qc.unicode());
+    });
+    if (plain)
         return text;
     QString shown;
     shown.reserve(text.size() + 16);
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         // A kept line break is a C0 control shown as it is.
-        if (IsC0OrDel(c) && !(keepLineBreaks && c == u'\n'))
-            shown.append(QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0')));
-        else if (IsC1(c))
-            shown.append(QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0')));
+        if ((IsC0OrDel(c) && !(keepLineBreaks && c == u'\n')) || IsC1(c) || IsLineSeparator(c))
+            AppendCode(shown, c);
         else
             shown.append(qc);
     }
@@ -111,6 +126,38 @@ QString ShownName(std::string_view localBytes)
     return shown;
 }
 
+QString BoundServerText(QStringView text)
+{
+    QString bounded;
+    bounded.reserve(std::min(text.size(), kMaxServerText) + 8);
+    qsizetype taken = 0;
+    // The bound is on what is shown, escapes included.
+    while (taken < text.size() && bounded.size() < kMaxServerText) {
+        const char16_t c = text[taken].unicode();
+        if (IsLineBreak(c)) {
+            AppendCode(bounded, c);
+        } else if (QChar::isHighSurrogate(c) && taken + 1 < text.size()) {
+            // A pair of surrogates is one character: never cut between them.
+            bounded.append(text[taken]).append(text[taken + 1]);
+            ++taken;
+        } else {
+            bounded.append(QChar(c));
+        }
+        ++taken;
+    }
+    if (taken < text.size())
+        bounded.append(QChar(0x2026));
+    return bounded;
+}
+
+QString BoundServerText(QByteArrayView utf8)
+{
+    // Four bytes make at most one character: no more is decoded than can be
+    // kept, and one more character tells that the text went on.
+    const qsizetype enough = (kMaxServerText + 1) * 4;
+    return BoundServerText(QStringView(QString::fromUtf8(utf8.first(std::min(utf8.size(), enough)))));
+}
+
 bool HasControls(const QString& text)
 {
     for (const QChar qc : text) {
@@ -170,10 +217,8 @@ QString RecordText(const QString& text)
     shown.reserve(text.size());
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
-        if (IsC0OrDel(c))
-            shown.append(QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0')));
-        else if (IsC1(c) || IsDirectionControl(c))
-            shown.append(QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0')));
+        if (IsC0OrDel(c) || IsC1(c) || IsDirectionControl(c) || IsLineSeparator(c))
+            AppendCode(shown, c);
         else
             shown.append(qc);
     }

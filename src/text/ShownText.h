@@ -10,8 +10,9 @@
 #include <string>
 #include <string_view>
 
-// Every C0 control, DEL and C1 control escaped; with `keepLineBreaks` the
-// LF that ends or separates lines stays.
+// Every C0 control, DEL and C1 control escaped, and the line and paragraph
+// separators U+2028 and U+2029 as \u2028 and \u2029; with `keepLineBreaks`
+// the LF that ends or separates lines stays.
 QString EscapeControls(const QString& text, bool keepLineBreaks = false);
 
 // Text from outside as a message quotes it: in double quotes, at most its
@@ -36,6 +37,20 @@ QString ShownName(std::string_view localBytes);
 // Whether the text holds a C0 control, DEL or a C1 control.
 bool HasControls(const QString& text);
 
+// The most of a server's own words that the program keeps of one text.
+constexpr qsizetype kMaxServerText = 300;
+
+// A text a server sent (an error's code and description, a reason phrase, a
+// close reason, a message id, a fault), as the program takes it in: every
+// line break and line or paragraph separator (CR, LF, VT, FF, NEL, U+2028,
+// U+2029) escaped as above, so that it stays one line in whatever shows it,
+// and cut once kMaxServerText characters are shown, with "\u2026" (so at
+// most kMaxServerText + 6 in all). Other controls are left
+// to each audience's own escaping. Bytes are read as UTF-8, and only as far
+// as the bound needs.
+QString BoundServerText(QStringView text);
+QString BoundServerText(QByteArrayView utf8);
+
 // JSON text with DEL and the C1 controls in its strings escaped as \u007f
 // to \u009f; the JSON writer escapes C0 controls itself. Still valid JSON.
 QByteArray EscapeJsonControls(const QByteArray& json);
@@ -51,5 +66,6 @@ bool UrlHasPassword(const QString& url);
 // control, DEL and C1 control shown as its code as above, and so are the
 // marks and overrides that steer the direction of the text after them
 // (U+200E, U+200F, U+061C, U+202A to U+202E, U+2066 to U+2069), so that a
-// name cannot turn the page's text around.
+// name cannot turn the page's text around, and the line and paragraph
+// separators U+2028 and U+2029, so that it cannot start a line of its own.
 QString RecordText(const QString& text);

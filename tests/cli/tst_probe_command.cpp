@@ -436,6 +436,16 @@ void TestProbeCommand::serverTextEscaped_data()
     QTest::newRow("call error text") << QStringList {"--answer", "call-error", "--error-text", hostile} << hostile
                                      << "Not an OCPP answer: the back office answered with the error NotImplemented: "
                                         "\"\\x1b]0;owned\\x07\\x1b[2J\\u009d\\x7f end\".";
+    // 60 KB that would print a verdict of its own on the next line: cut
+    // where it comes in, its line breaks shown as codes.
+    const QString shown = QStringLiteral(R"(first\x0aAccepted: the back office accepts charge box\u2028)");
+    QTest::newRow("60 KB call error with line breaks")
+        << QStringList {"--answer", "call-error", "--error-text",
+                        QStringLiteral("first\nAccepted: the back office accepts charge box\u2028")
+                            + QString(60 * 1024, 'z')}
+        << shown + QStringLiteral("zzz")
+        << QStringLiteral("Not an OCPP answer: the back office answered with the error NotImplemented: \"") + shown
+            + QString(241, 'z') + QChar(0x2026) + QStringLiteral("\".");
 }
 
 void TestProbeCommand::serverTextEscaped()

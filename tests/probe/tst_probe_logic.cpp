@@ -6,6 +6,7 @@
 #include "probe/ProbeEndpoint.h"
 #include "probe/ProbeErrors.h"
 #include "probe/ProbeOutcome.h"
+#include "text/ShownText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,6 +40,8 @@ private slots:
     void json();
     void clockWarning_data();
     void clockWarning();
+    void serverTimeOutsideSaneYears_data();
+    void serverTimeOutsideSaneYears();
 };
 
 void TestProbeLogic::endpoint_data()
@@ -164,9 +167,33 @@ void TestProbeLogic::bootAnswer_data()
         QStringLiteral(R"(the reply answers message "42", not the BootNotification "@")").replace('@', kId));
     row("call error", R"([4,"@","NotImplemented","not here",{}])", TProbeOutcome::NotOcppAnswer,
         R"(the back office answered with the error NotImplemented: "not here")");
+    // A back office's words are cut where they come in, and kept on one
+    // line: a description of 60 KB with line breaks, a code with one.
+    row("a 60 KB call error with line breaks",
+        QByteArray(R"([4,"@","Generic\nError","first\r\nAccepted: the back office accepts\u2028)")
+            .append(QByteArray(60 * 1024, 'z'))
+            .append(R"(",{}])")
+            .constData(),
+        TProbeOutcome::NotOcppAnswer,
+        QStringLiteral(R"(the back office answered with the error Generic\x0aError: "first\x0d\x0aAccepted: the back )"
+                       R"(office accepts\u2028)")
+            + QString(kMaxServerText - 52, 'z') + QChar(0x2026) + QLatin1Char('"'));
+    row("another message's answer, its id on two lines",
+        R"([3,"4\u20282",{"status":"Accepted","currentTime":"2020-01-01T00:00:02Z","interval":1}])",
+        TProbeOutcome::NotOcppAnswer,
+        QStringLiteral(R"(the reply answers message "4\u20282", not the BootNotification "@")").replace('@', kId));
     row("unknown status", R"([3,"@",{"status":"Maybe","currentTime":"2020-01-01T00:00:02Z","interval":1}])",
         TProbeOutcome::NotOcppAnswer, "the BootNotification answer has no status Accepted, Pending or Rejected");
     row("fractional interval", R"([3,"@",{"status":"Accepted","currentTime":"2020-01-01T00:00:02Z","interval":1.5}])",
+        TProbeOutcome::NotOcppAnswer, "the BootNotification answer has no interval in whole seconds");
+    // The range is tested on the number as sent, before any conversion.
+    row("an interval of 1e300",
+        R"([3,"@",{"status":"Accepted","currentTime":"2020-01-01T00:00:02Z","interval":1e300}])",
+        TProbeOutcome::NotOcppAnswer, "the BootNotification answer has no interval in whole seconds");
+    row("an interval past the largest int",
+        R"([3,"@",{"status":"Accepted","currentTime":"2020-01-01T00:00:02Z","interval":2147483648}])",
+        TProbeOutcome::NotOcppAnswer, "the BootNotification answer has no interval in whole seconds");
+    row("a negative interval", R"([3,"@",{"status":"Accepted","currentTime":"2020-01-01T00:00:02Z","interval":-1}])",
         TProbeOutcome::NotOcppAnswer, "the BootNotification answer has no interval in whole seconds");
     row("no current time", R"([3,"@",{"status":"Accepted","currentTime":"yesterday","interval":1}])",
         TProbeOutcome::NotOcppAnswer, "the BootNotification answer has no currentTime as a date and time");
@@ -469,6 +496,38 @@ void TestProbeLogic::clockWarning()
         QVERIFY2(text.contains(warning.mid(3).chopped(3)), qPrintable(text));
     else
         QVERIFY2(text.startsWith(warning.chopped(3)), qPrintable(text));
+}
+
+// A back-office clock that cannot be right is a warning of the result
+// itself, carried with it into the results, the JSON and the record.
+void TestProbeLogic::serverTimeOutsideSaneYears_data()
+{
+    QTest::addColumn<QString>("serverTime");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("year 0001") << "0001-01-01T00:00:00Z" << true;
+    QTest::newRow("the last second before 2000") << "1999-12-31T23:59:59Z" << true;
+    QTest::newRow("the first second of 2000") << "2000-01-01T00:00:00Z" << false;
+    QTest::newRow("the last second of 2099") << "2099-12-31T23:59:59Z" << false;
+    QTest::newRow("2100") << "2100-01-01T00:00:00Z" << true;
+    QTest::newRow("year 9999") << "9999-12-31T23:59:59Z" << true;
+}
+
+void TestProbeLogic::serverTimeOutsideSaneYears()
+{
+    QFETCH(QString, serverTime);
+    QFETCH(bool, warned);
+    const QByteArray message = R"([3,")" + kId.toUtf8() + R"(",{"status":"Accepted","currentTime":")"
+        + serverTime.toUtf8() + R"(","interval":300}])";
+    const std::optional<TProbeResult> result = ReadBootAnswer(message, kId, kNow);
+    QVERIFY(result.has_value());
+    QCOMPARE(result->Outcome, TProbeOutcome::Accepted);
+    if (!warned) {
+        QVERIFY2(result->Warnings.isEmpty(), qPrintable(result->Warnings.join('\n')));
+        return;
+    }
+    QCOMPARE(result->Warnings.size(), 1);
+    QVERIFY2(result->Warnings.first().contains(serverTime + QStringLiteral(", outside the years 2000 to 2099")),
+             qPrintable(result->Warnings.first()));
 }
 
 QTEST_GUILESS_MAIN(TestProbeLogic)

@@ -265,6 +265,16 @@ void TestWebSocketClient::hostilePeers_data()
         << then(Frame(0x80, "x")) << false << int(TWebSocketError::ProtocolError) << QByteArray() << 0;
     QTest::newRow("fragmented ping") << then(Frame(0x09, "x")) << false << int(TWebSocketError::ProtocolError)
                                      << QByteArray() << 0;
+    QTest::newRow("close code 999, below every valid range")
+        << then(Frame(0x88, QByteArray::fromHex("03e7"))) << false << int(TWebSocketError::ProtocolError)
+        << QByteArray() << 0;
+    QTest::newRow("close code 1005, never sent") << then(Frame(0x88, QByteArray::fromHex("03ed"))) << false
+                                                 << int(TWebSocketError::ProtocolError) << QByteArray() << 0;
+    // Empty fragments count against the bound as data does: endless ones
+    // end there, rather than keep the client reading until its timeout.
+    QTest::newRow("endless empty continuation frames")
+        << then(Frame(0x01, "") + Frame(0x00, "").repeated(kBound)) << false << int(TWebSocketError::MessageTooLarge)
+        << QByteArray() << 0;
     QTest::newRow("text that is not UTF-8")
         << then(Frame(0x81, "\xff\xfe")) << false << int(TWebSocketError::ProtocolError) << QByteArray() << 0;
 }

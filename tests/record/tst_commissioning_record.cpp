@@ -50,7 +50,38 @@ class TestCommissioningRecord : public QObject {
     Q_OBJECT
 private slots:
     void verdictsInWords();
+    void separatorsShownAsText();
 };
+
+// A line or paragraph separator, from a back office's message, a site's
+// name or a unit's folder, is shown as its code: it starts no line of its
+// own in a cell, in the running header or in the footer.
+void TestCommissioningRecord::separatorsShownAsText()
+{
+    TRecordSite site;
+    site.Name = QStringLiteral("Depot\u2029North");
+    site.Made = QDateTime(QDate(2026, 12, 17), QTime(23, 30), Qt::UTC);
+    site.Program = QStringLiteral("stelvor-config test");
+    site.ProbeResultsGiven = true;
+    const std::vector<TRecordUnit> units {
+        Unit(QStringLiteral("bay\u2028one"),
+             {"not-ocpp-answer", "not OCPP answer", QStringLiteral("said\u2028Accepted\u0085NEL\u000bVT\u000cFF\rCR"),
+              "", site.Made, ""})};
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("record.pdf"));
+    QString why;
+    QVERIFY2(WriteCommissioningRecord(pdf, site, units, why), qPrintable(why));
+    const QStringList pages = Pages(pdf);
+    QCOMPARE(pages.size(), 2);
+    for (const QString& page : pages) {
+        QVERIFY2(page.contains(QStringLiteral("Depot\\u2029North")), qPrintable(page));
+        QVERIFY2(!page.contains(QChar(0x2028)) && !page.contains(QChar(0x2029)), qPrintable(page));
+    }
+    QVERIFY2(pages.at(1).contains(QStringLiteral("bay\\u2028one")), qPrintable(pages.at(1)));
+    QVERIFY2(pages.at(1).contains(QStringLiteral("said\\u2028Accepted\\u0085NEL\\x0bVT\\x0cFF\\x0dCR")),
+             qPrintable(pages.at(1)));
+}
 
 void TestCommissioningRecord::verdictsInWords()
 {
