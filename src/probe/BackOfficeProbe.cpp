@@ -81,6 +81,13 @@ void TBackOfficeProbe::SocketConnected()
         return;
     }
     FStage = TProbeStage::Answering;
+    if (FRequest.ConnectOnly) {
+        TProbeResult result;
+        result.Outcome = TProbeOutcome::Accepted;
+        result.Detail = QStringLiteral("the WebSocket upgrade succeeded");
+        Finish(result);
+        return;
+    }
     SendBoot();
 }
 
@@ -293,6 +300,7 @@ void TBackOfficeProbe::CheckNextCredentials()
     request.Url = FChecks.first().first;
     request.CheckCredentials = false;
     request.ListenMs = 0;
+    request.ConnectOnly = true;
     auto* check = new TBackOfficeProbe(request, this);
     connect(check, &TBackOfficeProbe::Finished, this, [this, check] { CredentialsChecked(check); });
     check->Start();

@@ -43,6 +43,9 @@ struct TProbeRequest {
     int ListenMs = 0;
     // The configuration the unit reports while it listens.
     QList<TConfigurationKey> UnitKeys;
+    // Hang up once the WebSocket is open, booting nothing (all that a check
+    // of the credentials needs to know over OCPP-J).
+    bool ConnectOnly = false;
 };
 
 class TSoapExchange;

@@ -300,8 +300,8 @@ QString ResultText(const TProbeResult& result, const TProbeTarget& target, bool 
                              "log for the fault.");
     case TProbeOutcome::AcceptsAnyPassword:
         return QStringLiteral("Accepts any password: the back office accepts charge box ") + Quoted(target.ChargeBoxId)
-            + QStringLiteral(" with its password, and ") + result.Detail
-            + QStringLiteral(" too, so anyone who knows the identity can come online as this unit. Have the back "
+            + QStringLiteral(" with its own password, and also ") + result.Detail
+            + QStringLiteral(", so anyone who knows the identity can come online as this unit. Have the back "
                              "office check each charge box's password (HTTP Basic authentication) and refuse "
                              "the unit without it.");
     case TProbeOutcome::NetworkError:
