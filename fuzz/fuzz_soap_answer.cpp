@@ -5,15 +5,14 @@
 // - no crash, no sanitizer finding;
 // - the outcome is one a reply can give: accepted, pending, rejected, a
 //   SOAP fault, or not an OCPP answer, always with its stage "answering";
-// - an answer with a status carries a valid server time and an interval
-//   that is not negative; every other outcome says why;
+// - an answer with a status carries an interval that is not negative, and
+//   a valid server time unless it gave none; every other outcome says why;
 // - what the reply makes the probe tell stays bounded, whatever its size.
 
 #include "FuzzCheck.h"
 #include "probe/SoapBoot.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +29,7 @@ constexpr qsizetype kMaxDetail = 1000;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const QString id = QStringLiteral("urn:uuid:0b7e6c57-1f1f-4c3e-9d39-3a0d1c1c0001");
-    static const QDateTime now(QDate(2026, 12, 18), QTime(5, 0), QTimeZone::UTC);
+    static const QDateTime now(QDate(2026, 12, 18), QTime(5, 0), Qt::UTC);
     const QByteArray body(reinterpret_cast<const char*>(data), qsizetype(size));
     const TProbeResult result = ReadSoapBootAnswer(body, id, now);
 
@@ -40,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case TProbeOutcome::Accepted:
     case TProbeOutcome::Pending:
     case TProbeOutcome::Rejected:
-        FUZZ_CHECK(result.ServerTime.isValid(), "an answer without a valid server time: " + input);
+        FUZZ_CHECK(result.ServerTime.isValid() || !body.contains("currentTime"),
+                   "an answer with a time that does not read as one: " + input);
         FUZZ_CHECK(result.HeartbeatInterval >= 0, "a negative interval: " + input);
         FUZZ_CHECK(result.LocalTime == now, "the local time is not the one given: " + input);
         break;

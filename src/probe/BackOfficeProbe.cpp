@@ -170,6 +170,12 @@ void TBackOfficeProbe::TextReceived(const QByteArray& message)
         Answered(*answer);
 }
 
+void TBackOfficeProbe::StopListening()
+{
+    if (FListening && !FDone)
+        Finish(FAnswer);
+}
+
 void TBackOfficeProbe::Answered(const TProbeResult& answer)
 {
     FAwaitingBoot = false;

@@ -63,6 +63,9 @@ public:
     // Starts connecting; Finished follows once, from the event loop.
     void Start();
     const TProbeResult& Result() const { return FResult; }
+    // Ends the time listened now, if it runs: the last boot's answer is the
+    // outcome, as when the time is up.
+    void StopListening();
 
 signals:
     // The outcome is known (Result() holds it); the connection may still be

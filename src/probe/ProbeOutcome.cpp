@@ -120,6 +120,8 @@ QString HttpText(const TProbeResult& result, const TProbeTarget& target)
 
 QString ClockText(const TProbeResult& result)
 {
+    if (!result.ServerTime.isValid())
+        return QStringLiteral("Server clock: not given");
     const QString server = result.ServerTime.toUTC().toString(Qt::ISODate);
     const qint64 offset = ClockOffsetSeconds(result);
     if (std::abs(offset) < kClockNoiseSeconds)
@@ -177,7 +179,7 @@ QString ClockWarning(const TProbeResult& result)
         return {};
     }
     const qint64 offset = ClockOffsetSeconds(result);
-    if (std::abs(offset) <= kClockToleranceSeconds)
+    if (!result.ServerTime.isValid() || std::abs(offset) <= kClockToleranceSeconds)
         return {};
     return QStringLiteral("the back office's clock (its currentTime, ")
         + result.ServerTime.toUTC().toString(Qt::ISODate) + QStringLiteral(") is ") + Duration(std::abs(offset))
@@ -368,9 +370,12 @@ QJsonObject ProbeResultJson(const TProbeResult& result, const TProbeTarget& targ
     case TProbeOutcome::Pending:
     case TProbeOutcome::Rejected:
         json.insert(QStringLiteral("heartbeatInterval"), result.HeartbeatInterval);
-        json.insert(QStringLiteral("serverTime"), result.ServerTime.toUTC().toString(Qt::ISODateWithMs));
+        // An OCPP 1.5-S answer may give no time.
+        if (result.ServerTime.isValid()) {
+            json.insert(QStringLiteral("serverTime"), result.ServerTime.toUTC().toString(Qt::ISODateWithMs));
+            json.insert(QStringLiteral("clockOffsetSeconds"), ClockOffsetSeconds(result));
+        }
         json.insert(QStringLiteral("localTime"), result.LocalTime.toUTC().toString(Qt::ISODateWithMs));
-        json.insert(QStringLiteral("clockOffsetSeconds"), ClockOffsetSeconds(result));
         break;
     case TProbeOutcome::TimedOut:
         json.insert(QStringLiteral("timeoutSeconds"), result.TimeoutMs / 1000.0);

@@ -228,9 +228,20 @@ TProbeResult ReadSoapBootAnswer(const QByteArray& body, const QString& messageId
     if (!answer.FieldTwice.isEmpty())
         return NotOcpp(QStringLiteral("the bootNotificationResponse gives \"") + answer.FieldTwice
                        + QStringLiteral("\" twice, so it says two things at once"));
-    bool whole = false;
-    const qint64 interval = answer.Fields.value(QStringLiteral("heartbeatInterval")).toLongLong(&whole);
-    return ReadBootFields(answer.Fields.value(QStringLiteral("status")),
-                          whole ? std::optional<qint64>(interval) : std::nullopt,
-                          answer.Fields.value(QStringLiteral("currentTime")), now);
+    // OCPP 1.5 makes the time and the interval optional (a Rejected answer
+    // may carry neither); what is given must be right.
+    const QString time = answer.Fields.value(QStringLiteral("currentTime"));
+    const bool timeGiven = answer.Fields.contains(QStringLiteral("currentTime"));
+    std::optional<qint64> interval = 0;
+    if (answer.Fields.contains(QStringLiteral("heartbeatInterval"))) {
+        bool whole = false;
+        interval = answer.Fields.value(QStringLiteral("heartbeatInterval")).toLongLong(&whole);
+        if (!whole)
+            interval.reset();
+    }
+    TProbeResult result = ReadBootFields(answer.Fields.value(QStringLiteral("status")), interval,
+                                         timeGiven ? time : now.toString(Qt::ISODateWithMs), now);
+    if (!timeGiven)
+        result.ServerTime = QDateTime();
+    return result;
 }

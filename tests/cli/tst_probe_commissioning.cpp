@@ -96,9 +96,8 @@ int TestProbeCommissioning::Start(const char* script, const QStringList& argumen
 {
     m_backOffice = std::make_unique<QProcess>();
     QFile::remove(m_dir.filePath("record.json"));
-    m_backOffice->start(QStringLiteral(PYTHON3), QStringList {QString::fromUtf8(script), "--record",
-                                                              m_dir.filePath("record.json")}
-                                                     + arguments);
+    m_backOffice->start(QStringLiteral(PYTHON3),
+                        QStringList {QString::fromUtf8(script), "--record", m_dir.filePath("record.json")} + arguments);
     while (!m_backOffice->canReadLine()) {
         if (!m_backOffice->waitForReadyRead(60000)) {
             qWarning().noquote() << script << "did not start:" << m_backOffice->readAllStandardError();
@@ -121,9 +120,9 @@ QString TestProbeCommissioning::Write(const QString& serverUrl, bool soap, const
 {
     QString path = m_dir.filePath(QStringLiteral("TavikEVSEConfig"));
     QFile file(path);
-    const QByteArray text = "Model Name:" + kModel.toUtf8() + "\r\nFactory default:0\r\nBack Office:"
-        + (soap ? "0" : "2") + "\r\n" + more.toUtf8() + "Charge Box ID:" + kBox.toUtf8()
-        + "\r\nServer URL:" + serverUrl.toUtf8() + "\r\n";
+    const QByteArray text = "Model Name:" + kModel.toUtf8()
+        + "\r\nFactory default:0\r\nBack Office:" + (soap ? "0" : "2") + "\r\n" + more.toUtf8()
+        + "Charge Box ID:" + kBox.toUtf8() + "\r\nServer URL:" + serverUrl.toUtf8() + "\r\n";
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
         return {};
     return path;
@@ -153,8 +152,8 @@ void TestProbeCommissioning::soapOutcomes_data()
                               << "not a SOAP envelope";
     QTest::newRow("SOAP 1.1") << QStringList {"--answer", "soap11"} << "/ocpp15" << 1 << "not-ocpp-answer"
                               << "SOAP 1.1";
-    QTest::newRow("no central system at the path")
-        << QStringList {} << "/elsewhere" << 1 << "http-status" << "HTTP 404 (Not Found) on the SOAP request";
+    QTest::newRow("no central system at the path") << QStringList {} << "/elsewhere" << 1 << "http-status"
+                                                   << "HTTP 404 (Not Found) on the SOAP request";
 }
 
 void TestProbeCommissioning::soapOutcomes()
@@ -249,7 +248,8 @@ void TestProbeCommissioning::credentials()
     QFETCH(bool, note);
     QStringList server {"--user", "cb"};
     if (enforced)
-        server << "--password" << "secret";
+        server << "--password"
+               << "secret";
     const int port = Start(soap ? SOAP_CENTRAL_SYSTEM : COMMISSIONING_BACK_OFFICE, server);
     QVERIFY(port > 0);
     const QString url = soap ? QStringLiteral("http://cb:secret@127.0.0.1:%1/ocpp15").arg(port)
@@ -305,7 +305,8 @@ void TestProbeCommissioning::listenAsAUnitInCommissioning()
     QHash<QString, QJsonArray> answers;
     for (const QJsonValue& call : connection.value("answers").toArray()) {
         const QJsonObject object = call.toObject();
-        answers.insert(object.value("action").toString() + " " + object.value("payload").toObject().value("key").toString(),
+        answers.insert(object.value("action").toString() + " "
+                           + object.value("payload").toObject().value("key").toString(),
                        object.value("answer").toArray());
     }
     const QJsonObject configuration = answers.value("GetConfiguration ").at(2).toObject();
@@ -344,10 +345,10 @@ void TestProbeCommissioning::listenNotesWhatTheBackOfficeAsked()
     QStringList asked;
     for (const TBackOfficeRequest& each : result.Asked)
         asked << each.Action + " " + each.Key + (each.Value.isEmpty() ? QString() : "=" + each.Value);
-    QCOMPARE(asked, (QStringList {"GetConfiguration LocalAuthListEnabled, HeartbeatInterval, NoSuchKey",
-                                  "ChangeConfiguration HeartbeatInterval=60",
-                                  "ChangeConfiguration LocalAuthListEnabled=false",
-                                  "TriggerMessage StatusNotification", "Reset "}));
+    QCOMPARE(asked,
+             (QStringList {"GetConfiguration LocalAuthListEnabled, HeartbeatInterval, NoSuchKey",
+                           "ChangeConfiguration HeartbeatInterval=60", "ChangeConfiguration LocalAuthListEnabled=false",
+                           "TriggerMessage StatusNotification", "Reset "}));
     // The change against the file is warned of; the heartbeat interval the
     // file does not decide is not.
     QCOMPARE(result.Warnings.size(), 1);

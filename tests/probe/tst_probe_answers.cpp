@@ -5,7 +5,6 @@
 #include "probe/SoapBoot.h"
 
 #include <QJsonArray>
-#include <QTimeZone>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QXmlStreamReader>
@@ -16,7 +15,7 @@ Q_DECLARE_METATYPE(TProbeOutcome)
 namespace {
 
 const QString kId = QStringLiteral("urn:uuid:0b7e6c57-1f1f-4c3e-9d39-3a0d1c1c0001");
-const QDateTime kNow = QDateTime(QDate(2026, 12, 18), QTime(5, 0), QTimeZone::UTC);
+const QDateTime kNow = QDateTime(QDate(2026, 12, 18), QTime(5, 0), Qt::UTC);
 
 QByteArray Envelope(const QByteArray& header, const QByteArray& body)
 {
@@ -83,27 +82,31 @@ void TestProbeAnswers::soapAnswers_data()
     QTest::addColumn<QString>("detail");
 
     QTest::newRow("accepted") << Boot(kFields) << TProbeOutcome::Accepted << QString();
-    QTest::newRow("without RelatesTo")
-        << Envelope({}, "<cs:bootNotificationResponse>" + kFields + "</cs:bootNotificationResponse>")
-        << TProbeOutcome::Accepted << QString();
+    QTest::newRow("without RelatesTo") << Envelope(
+        {}, "<cs:bootNotificationResponse>" + kFields + "</cs:bootNotificationResponse>")
+                                       << TProbeOutcome::Accepted << QString();
     QTest::newRow("rejected") << Boot("<cs:status>Rejected</cs:status><cs:currentTime>2026-12-18T05:00:03Z"
                                       "</cs:currentTime><cs:heartbeatInterval>60</cs:heartbeatInterval>")
                               << TProbeOutcome::Rejected << QString();
-    QTest::newRow("fault")
-        << Envelope({}, "<s:Fault><s:Code><s:Value>s:Receiver</s:Value></s:Code><s:Reason>"
-                        "<s:Text xml:lang=\"en\">busy</s:Text><s:Text xml:lang=\"de\">beschäftigt</s:Text>"
-                        "</s:Reason></s:Fault>")
-        << TProbeOutcome::SoapFault << "s:Receiver: \"busy\"";
+    QTest::newRow("rejected with the optional fields left out")
+        << Boot("<cs:status>Rejected</cs:status>") << TProbeOutcome::Rejected << QString();
+    QTest::newRow("fault") << Envelope(
+        {},
+        "<s:Fault><s:Code><s:Value>s:Receiver</s:Value></s:Code><s:Reason>"
+        "<s:Text xml:lang=\"en\">busy</s:Text><s:Text xml:lang=\"de\">beschäftigt</s:Text>"
+        "</s:Reason></s:Fault>")
+                           << TProbeOutcome::SoapFault << "s:Receiver: \"busy\"";
     QTest::newRow("fault with a reason beyond bounds")
-        << Envelope({}, "<s:Fault><s:Code><s:Value>s:Sender</s:Value></s:Code><s:Reason><s:Text>"
-                            + QByteArray(5000, 'x') + "</s:Text></s:Reason></s:Fault>")
+        << Envelope({},
+                    "<s:Fault><s:Code><s:Value>s:Sender</s:Value></s:Code><s:Reason><s:Text>" + QByteArray(5000, 'x')
+                        + "</s:Text></s:Reason></s:Fault>")
         << TProbeOutcome::SoapFault << "s:Sender: \"" + QString(200, 'x') + "...\"";
     QTest::newRow("answers another message")
         << Envelope("<a:RelatesTo>urn:uuid:other</a:RelatesTo>",
                     "<cs:bootNotificationResponse>" + kFields + "</cs:bootNotificationResponse>")
         << TProbeOutcome::NotOcppAnswer << "the reply answers message \"urn:uuid:other\"";
-    QTest::newRow("status twice") << Boot(kFields + "<cs:status>Rejected</cs:status>")
-                                  << TProbeOutcome::NotOcppAnswer << "gives \"status\" twice";
+    QTest::newRow("status twice") << Boot(kFields + "<cs:status>Rejected</cs:status>") << TProbeOutcome::NotOcppAnswer
+                                  << "gives \"status\" twice";
     QTest::newRow("interval not a number")
         << Boot("<cs:status>Accepted</cs:status><cs:currentTime>2026-12-18T05:00:03Z</cs:currentTime>"
                 "<cs:heartbeatInterval>soon</cs:heartbeatInterval>")
@@ -111,10 +114,10 @@ void TestProbeAnswers::soapAnswers_data()
     QTest::newRow("fields of another namespace")
         << Envelope({}, "<cs:bootNotificationResponse><status>Accepted</status></cs:bootNotificationResponse>")
         << TProbeOutcome::NotOcppAnswer << "no status Accepted, Pending or Rejected";
-    QTest::newRow("OCPP 1.6 namespace")
-        << Envelope({}, "<x:bootNotificationResponse xmlns:x=\"urn://Ocpp/Cs/2015/10/\">"
-                        "</x:bootNotificationResponse>")
-        << TProbeOutcome::NotOcppAnswer << "not a bootNotificationResponse";
+    QTest::newRow("OCPP 1.6 namespace") << Envelope({},
+                                                    "<x:bootNotificationResponse xmlns:x=\"urn://Ocpp/Cs/2015/10/\">"
+                                                    "</x:bootNotificationResponse>")
+                                        << TProbeOutcome::NotOcppAnswer << "not a bootNotificationResponse";
     QTest::newRow("empty body") << Envelope({}, {}) << TProbeOutcome::NotOcppAnswer << "SOAP body is empty";
     QTest::newRow("empty reply") << QByteArray() << TProbeOutcome::NotOcppAnswer << "the reply is empty";
     QTest::newRow("cut short") << Boot(kFields).left(200) << TProbeOutcome::NotOcppAnswer << "not well-formed XML";
@@ -134,6 +137,8 @@ void TestProbeAnswers::soapAnswers()
     const TProbeResult result = ReadSoapBootAnswer(reply, kId, kNow);
     QCOMPARE(result.Outcome, outcome);
     QVERIFY2(result.Detail.contains(detail), qPrintable(result.Detail));
+    if (outcome == TProbeOutcome::Rejected && !reply.contains("currentTime"))
+        QVERIFY(!result.ServerTime.isValid());
     if (outcome == TProbeOutcome::Accepted) {
         QCOMPARE(result.HeartbeatInterval, 900);
         QCOMPARE(result.ServerTime, kNow.addSecs(3));
@@ -171,19 +176,21 @@ void TestProbeAnswers::calls_data()
         << QByteArray(R"([3,"5",{"status":"Accepted"}])") << "ChangeConfiguration|HeartbeatInterval|60" << QString();
     QTest::newRow("a change without a value")
         << QByteArray(R"([2,"6","ChangeConfiguration",{"key":"HeartbeatInterval"}])")
-        << QByteArray(R"([4,"6","FormationViolation","key and value are strings",{}])")
-        << "ChangeConfiguration||" << QString();
-    QTest::newRow("TriggerMessage")
-        << QByteArray(R"([2,"7","TriggerMessage",{"requestedMessage":"StatusNotification"}])")
-        << QByteArray(R"([3,"7",{"status":"Rejected"}])") << "TriggerMessage|StatusNotification|" << QString();
+        << QByteArray(R"([4,"6","FormationViolation","key and value are strings",{}])") << "ChangeConfiguration||"
+        << QString();
+    QTest::newRow("TriggerMessage") << QByteArray(
+        R"([2,"7","TriggerMessage",{"requestedMessage":"StatusNotification"}])")
+                                    << QByteArray(R"([3,"7",{"status":"Rejected"}])")
+                                    << "TriggerMessage|StatusNotification|" << QString();
     QTest::newRow("anything else")
         << QByteArray(R"([2,"8","RemoteStartTransaction",{"idTag":"X"}])")
-        << QByteArray(R"([4,"8","NotSupported","this unit is being commissioned and takes no RemoteStartTransaction",{}])")
+        << QByteArray(
+               R"([4,"8","NotSupported","this unit is being commissioned and takes no RemoteStartTransaction",{}])")
         << "RemoteStartTransaction||" << QString();
-    QTest::newRow("a key beyond bounds")
-        << QByteArray(R"([2,"9","ChangeConfiguration",{"key":")" + QByteArray(300, 'k') + R"(","value":"1"}])")
-        << QByteArray(R"([3,"9",{"status":"Accepted"}])")
-        << "ChangeConfiguration|" + QString(50, 'k') + "...|1" << QString();
+    QTest::newRow("a key beyond bounds") << QByteArray(R"([2,"9","ChangeConfiguration",{"key":")" + QByteArray(300, 'k')
+                                                       + R"(","value":"1"}])")
+                                         << QByteArray(R"([3,"9",{"status":"Accepted"}])")
+                                         << "ChangeConfiguration|" + QString(50, 'k') + "...|1" << QString();
 }
 
 void TestProbeAnswers::calls()
