@@ -28,13 +28,13 @@ enum class TProbeProtocol {
 };
 
 struct TProbeRequest {
-    TProbeProtocol Protocol = TProbeProtocol::Ocpp16J;
     QUrl Url; // the endpoint, charge box identity included over OCPP-J
-    QString ChargeBoxId;
     QString Model; // the charge point model booted with
     int TimeoutMs = 10000; // for the whole probe, up to the outcome
     // Certificate authorities trusted beside the system's.
     QList<QSslCertificate> ExtraCaCertificates;
+    TProbeProtocol Protocol = TProbeProtocol::Ocpp16J;
+    QString ChargeBoxId {}; // sent in each SOAP request's header
     // After an accepted boot with credentials in the URL, boot again with a
     // wrong password and with none: the back office must refuse both.
     bool CheckCredentials = false;
@@ -42,7 +42,7 @@ struct TProbeRequest {
     // in commissioning (OCPP-J only); 0: it hangs up at once.
     int ListenMs = 0;
     // The configuration the unit reports while it listens.
-    QList<TConfigurationKey> UnitKeys;
+    QList<TConfigurationKey> UnitKeys {};
     // Hang up once the WebSocket is open, booting nothing (all that a check
     // of the credentials needs to know over OCPP-J).
     bool ConnectOnly = false;
