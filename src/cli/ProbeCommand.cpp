@@ -641,14 +641,15 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
     probe
         ->add_option("--listen", options->ListenSeconds,
                      "Seconds to stay connected after the boot's answer, as a unit in commissioning (OCPP 1.6-J), "
-                     "from 0 to 3600; 0 (hang up at once) when not given")
+                     "from 0 to 3600, on top of --timeout (which the boot's answer keeps to); 0 (hang up at once) "
+                     "when not given")
         ->type_name("SECONDS")
         ->check(NumberBetween(0, 3600));
     probe->footer(
         "The back office sees this charge box boot once: the probe opens a WebSocket to the server URL with the "
         "charge box identity appended after one '/', offering the subprotocol ocpp1.6 (over TLS with this "
         "computer's trusted certificates for wss://), sends one BootNotification with the file's model name, "
-        "waits for the answer and sends nothing else.\n"
+        "waits for the answer and, without --listen, sends nothing else.\n"
         "For a fleet, each back office sees each unit boot once, as for one file: --jobs units at a time, each "
         "with its own --timeout; units whose files name the same identity at the same server with the same "
         "credentials are booted once and share the outcome (with a warning). On a terminal a progress bar shows, "
