@@ -15,7 +15,7 @@ build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${FUZZ_SECONDS:-30}"
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_model_name fuzz_compose fuzz_read_config fuzz_batch_table fuzz_probe_results
-                                     fuzz_ws_frames fuzz_ws_upgrade fuzz_ocpp_answer)
+                                     fuzz_ws_frames fuzz_ws_upgrade fuzz_ocpp_answer fuzz_soap_answer)
 
 # Installs only what is missing: the build tools, Qt Base (Core and Network), libcsv and uchardet, clang and its
 # libFuzzer and sanitizer runtimes.

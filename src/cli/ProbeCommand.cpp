@@ -12,6 +12,7 @@
 #include "cli/UnitFiles.h"
 #include "config/ConfigCheck.h"
 #include "config/ConfigFields.h"
+#include "probe/CredentialCheck.h"
 #include "probe/ProbeFleet.h"
 #include "text/NativeFiles.h"
 #include "text/ShownText.h"
@@ -51,6 +52,8 @@ struct TProbeOptions {
     std::string Out;
     std::string Retry;
     bool Fresh = false;
+    bool CheckCredentials = false;
+    double ListenSeconds = 0;
 };
 
 // A number as people write it: 0.1, 3600.
@@ -204,6 +207,8 @@ public:
 
         TProbeRequest common;
         common.TimeoutMs = int(std::lround(O.TimeoutSeconds * 1000));
+        common.CheckCredentials = O.CheckCredentials;
+        common.ListenMs = int(std::lround(O.ListenSeconds * 1000));
         if (!O.CaFile.empty()) {
             // Read within the same bound as every input: a FIFO or a device
             // given as the file is refused, not waited on.
@@ -319,6 +324,13 @@ private:
             PrepareUnit(unit, common, Context.Err);
             if (!unit.Ready)
                 continue;
+            if (unit.Request.ListenMs > 0 && unit.Request.Protocol == TProbeProtocol::Ocpp15S && !ToldSoapListen) {
+                ToldSoapListen = true;
+                Context.Err << "stelvor-config: note: --listen is not supported over OCPP 1.5-S (SOAP): the central "
+                               "system calls a unit at an endpoint of the unit's own, which the probe does not "
+                               "offer; "
+                            << ShownPath(unit.Name) << " is booted once\n";
+            }
             if (AcceptedBefore(unit)) {
                 Skipped[i] = true;
                 continue;
@@ -469,19 +481,24 @@ private:
             return kExitErrors;
         }
         const QString trust = TrustNote(unit);
+        const QString credentials = CredentialsNote();
         if (O.Json) {
             // The object a fleet has for each unit.
             QJsonObject json = UnitJson(unit);
             if (!trust.isEmpty())
                 json.insert(QStringLiteral("trustNote"), trust);
+            if (!credentials.isEmpty())
+                json.insert(QStringLiteral("credentialsNote"), credentials);
             Context.Out << EscapeJsonControls(QJsonDocument(json).toJson(QJsonDocument::Indented)).toStdString();
         } else {
             // The server's words (reason phrase, close reason, error text) are
             // shown, never obeyed by the terminal.
-            Context.Out << Local(EscapeControls(QStringLiteral("Endpoint: ") + unit.Target.Url + QLatin1Char('\n')
-                                                    + ProbeResultText(unit.Result, unit.Target) + QLatin1Char('\n')
-                                                    + (trust.isEmpty() ? QString() : trust + QLatin1Char('\n')),
-                                                true));
+            Context.Out << Local(
+                EscapeControls(QStringLiteral("Endpoint: ") + unit.Target.Url + QLatin1Char('\n')
+                                   + ProbeResultText(unit.Result, unit.Target) + QLatin1Char('\n')
+                                   + (trust.isEmpty() ? QString() : trust + QLatin1Char('\n'))
+                                   + (credentials.isEmpty() ? QString() : credentials + QLatin1Char('\n')),
+                               true));
             // One line per request, each shown as one line.
             for (const TBackOfficeRequest& request : unit.Result.Asked)
                 Context.Out << "The back office asked: " << Local(EscapeControls(BackOfficeRequestText(request)))
@@ -566,6 +583,8 @@ private:
                                               [this](const TProbeUnit& unit) { return !TrustNote(unit).isEmpty(); });
             if (trusted != Units.end())
                 Context.Out << Local(TrustNote(*trusted)) << '\n';
+            if (const QString credentials = CredentialsNote(); !credentials.isEmpty())
+                Context.Out << Local(credentials) << '\n';
         }
         if (Native::Interrupted())
             Context.Err << "stelvor-config: stopped: " << CountOf(stopped, "unit") << " not probed\n";
@@ -594,8 +613,25 @@ private:
                               "that certificate authority too, or it will not come online.");
     }
 
+    // Credentials were sent and the back office let the unit in, but nobody
+    // tried whether it lets in a wrong password too: said once per run.
+    QString CredentialsNote() const
+    {
+        if (O.CheckCredentials)
+            return {};
+        const bool sent = std::any_of(Units.begin(), Units.end(), [](const TProbeUnit& unit) {
+            return unit.Probed() && ProbeSucceeded(unit.Result) && HasCredentials(unit.Request.Url);
+        });
+        if (!sent)
+            return {};
+        return QStringLiteral("Not checked: whether the back office refuses a wrong password or none (anyone who "
+                              "knows the identity could come online as this unit otherwise); "
+                              "--check-credentials checks it.");
+    }
+
     const TProbeOptions& O;
     TToolContext& Context;
+    bool ToldSoapListen = false;
     QElapsedTimer Started;
     bool Fleet = false;
     std::vector<TProbeUnit> Units;
@@ -652,11 +688,23 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
                      "Probe only the units that these results (from --out) do not show accepted, or whose file has "
                      "changed since it was probed; with --out naming the same file it is updated in place")
         ->type_name("RESULTS.csv");
+    probe->add_flag("--check-credentials", options->CheckCredentials,
+                    "For a unit whose server URL holds a user name and password: after an accepted boot, boot "
+                    "once more with the same user and a random wrong password, and once with no credentials; the "
+                    "back office must refuse both, or the outcome is accepts-any-password. Off by default: wrong "
+                    "passwords may raise alarms on a live back office");
+    probe
+        ->add_option("--listen", options->ListenSeconds,
+                     "Seconds to stay connected after the boot's answer, as a unit in commissioning (OCPP 1.6-J), "
+                     "from 0 to 3600, on top of --timeout (which the boot's answer keeps to); 0 (hang up at once) "
+                     "when not given")
+        ->type_name("SECONDS")
+        ->check(NumberBetween(0, 3600));
     probe->footer(
         "The back office sees this charge box boot once: the probe opens a WebSocket to the server URL with the "
         "charge box identity appended after one '/', offering the subprotocol ocpp1.6 (over TLS with this "
         "computer's trusted certificates for wss://), sends one BootNotification with the file's model name, "
-        "waits for the answer and sends nothing else.\n"
+        "waits for the answer and, without --listen, sends nothing else.\n"
         "For a fleet, each back office sees each unit boot once, as for one file: --jobs units at a time, each "
         "with its own --timeout; units whose files name the same identity at the same server with the same "
         "credentials are booted once and share the outcome (with a warning). On a terminal a progress bar shows, "
@@ -666,8 +714,18 @@ void AddProbeCommand(CLI::App& app, TToolContext& context)
         "sends its credentials: as HTTP Basic authentication on the WebSocket upgrade (OCPP 1.6-J security "
         "profiles 1 and 2), so that the probe is refused or accepted as the charger would be. The password "
         "is never printed: every output shows it as ***.\n"
-        "A file with errors is refused as check refuses it; so is OCPP 1.5-S (\"Back Office:0\"): the probe "
-        "speaks OCPP 1.6-J only.\n"
+        "A file with errors is refused as check refuses it.\n"
+        "A unit for OCPP 1.5-S (\"Back Office:0\") is probed as it talks to its central system: one "
+        "BootNotification in a SOAP 1.2 envelope (the charge box identity in its header) posted to the server "
+        "URL, http:// or https://, with the same trust, credentials, time limit and outcomes; a SOAP fault is "
+        "the outcome soap-fault.\n"
+        "With --listen SECONDS an OCPP 1.6-J unit stays connected after the answer, as a unit in commissioning: "
+        "once accepted it sends one Heartbeat; it answers GetConfiguration with the keys its file decides "
+        "(LocalAuthListEnabled from \"Local list support\"; LocalAuthorizeOffline and "
+        "AllowOfflineTxForUnknownId from \"Offline policy\"; every other key unknown), ChangeConfiguration "
+        "with Accepted (applying nothing), TriggerMessage with Rejected and any other call with NotSupported; "
+        "a Pending unit boots again after the interval the back office gave, within the time. What the back "
+        "office asked is kept, and a change against the file is warned of.\n"
         "Units are one charger only when identity, endpoint (scheme, host, port, path and query as sent) and "
         "credentials are all the same; files that differ in the credentials only are booted each with its "
         "own, one after the other.\n"

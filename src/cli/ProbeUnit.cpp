@@ -1,6 +1,7 @@
 #include "cli/ProbeUnit.h"
 
 #include "cli/Diagnostics.h"
+#include "cli/UnitConfigurationKeys.h"
 #include "config/ConfigCheck.h"
 #include "config/ConfigFields.h"
 #include "probe/ProbeEndpoint.h"
@@ -14,13 +15,6 @@ namespace {
 // is.
 bool HasProbeSettings(const TConfigReading& reading, const std::string& file, std::ostream& err)
 {
-    const TConfigValues& values = reading.Values;
-    if (values.BackOffice.Ticked && values.BackOffice.Index == kBackOfficeOcpp15) {
-        PrintProblem(err, file,
-                     {TConfigProblem::Error, reading.LineOf[lblBackOffice], lblBackOffice, -1,
-                      "\"Back Office:0\" is OCPP 1.5-S; the probe speaks OCPP 1.6-J only"});
-        return false;
-    }
     bool complete = true;
     for (const int label : {lblServerUrl, lblChargeBoxId}) {
         if (reading.LineOf[size_t(label)] == 0) {
@@ -57,7 +51,11 @@ void PrepareUnit(TProbeUnit& unit, const TProbeRequest& common, std::ostream& er
 
     const TConfigValues& values = reading.Values;
     const int urlLine = reading.LineOf[lblServerUrl];
-    const TProbeEndpoint endpoint = ProbeEndpoint(values.ServerUrl.Text, values.ChargeBoxId.Text);
+    // OCPP 1.5-S posts SOAP to the server URL, the identity in each request;
+    // OCPP 1.6-J (and a file that names no back office) opens a WebSocket.
+    const bool soap = values.BackOffice.Ticked && values.BackOffice.Index == kBackOfficeOcpp15;
+    const TProbeEndpoint endpoint
+        = soap ? SoapEndpoint(values.ServerUrl.Text) : ProbeEndpoint(values.ServerUrl.Text, values.ChargeBoxId.Text);
     if (!endpoint.Problem.isEmpty()) {
         PrintProblem(err, unit.File, {TConfigProblem::Error, urlLine, lblServerUrl, -1, ToAnsi(endpoint.Problem)});
         return;
@@ -71,12 +69,16 @@ void PrepareUnit(TProbeUnit& unit, const TProbeRequest& common, std::ostream& er
     }
 
     unit.Request = common;
+    unit.Request.Protocol = soap ? TProbeProtocol::Ocpp15S : TProbeProtocol::Ocpp16J;
     unit.Request.Url = endpoint.Url;
+    unit.Request.ChargeBoxId = values.ChargeBoxId.Text;
     unit.Request.Model = values.ModelName;
+    unit.Request.UnitKeys = UnitConfigurationKeys(values);
     // A password in the URL is sent, never shown.
-    unit.Target
-        = {MaskUrlPassword(endpoint.Url.toString(QUrl::FullyEncoded)), endpoint.Url.host(),
-           endpoint.Url.port(endpoint.Url.scheme() == QLatin1String("wss") ? 443 : 80), values.ChargeBoxId.Text};
+    const QString scheme = endpoint.Url.scheme();
+    const bool tls = scheme == QLatin1String("wss") || scheme == QLatin1String("https");
+    unit.Target = {MaskUrlPassword(endpoint.Url.toString(QUrl::FullyEncoded)), endpoint.Url.host(),
+                   endpoint.Url.port(tls ? 443 : 80), values.ChargeBoxId.Text};
     unit.IdentityLine = reading.LineOf[lblChargeBoxId];
     unit.Ready = true;
     unit.Why.clear();

@@ -90,35 +90,41 @@ std::optional<TProbeOutcome> Status(const QString& status)
 
 TProbeResult ReadBootPayload(const QJsonObject& payload, const QDateTime& now)
 {
-    const QJsonValue status = payload.value(QStringLiteral("status"));
-    const std::optional<TProbeOutcome> outcome = Status(status.toString());
-    if (!outcome)
-        return NotOcpp(QStringLiteral("the BootNotification answer has no status Accepted, Pending or Rejected"));
-
     const QJsonValue interval = payload.value(QStringLiteral("interval"));
     const double seconds = interval.toDouble(-1);
     // The range first, on the double itself: only a number within it may be
     // converted.
-    if (!interval.isDouble() || !(seconds >= 0 && seconds <= INT_MAX) || seconds != std::floor(seconds))
-        return NotOcpp(QStringLiteral("the BootNotification answer has no interval in whole seconds"));
+    std::optional<qint64> whole;
+    if (interval.isDouble() && seconds >= 0 && seconds <= INT_MAX && seconds == std::floor(seconds))
+        whole = qint64(seconds);
+    return ReadBootFields(payload.value(QStringLiteral("status")).toString(), whole,
+                          payload.value(QStringLiteral("currentTime")).toString(), now);
+}
 
-    const QDateTime serverTime
-        = QDateTime::fromString(payload.value(QStringLiteral("currentTime")).toString(), Qt::ISODateWithMs);
+} // namespace
+
+TProbeResult ReadBootFields(const QString& status, std::optional<qint64> intervalSeconds, const QString& currentTime,
+                            const QDateTime& now)
+{
+    const std::optional<TProbeOutcome> outcome = Status(status);
+    if (!outcome)
+        return NotOcpp(QStringLiteral("the BootNotification answer has no status Accepted, Pending or Rejected"));
+    if (!intervalSeconds || *intervalSeconds < 0 || *intervalSeconds > INT_MAX)
+        return NotOcpp(QStringLiteral("the BootNotification answer has no interval in whole seconds"));
+    const QDateTime serverTime = QDateTime::fromString(currentTime, Qt::ISODateWithMs);
     if (!serverTime.isValid())
         return NotOcpp(QStringLiteral("the BootNotification answer has no currentTime as a date and time"));
 
     TProbeResult result;
     result.Outcome = *outcome;
     result.Stage = TProbeStage::Answering;
-    result.HeartbeatInterval = int(seconds);
+    result.HeartbeatInterval = int(*intervalSeconds);
     result.ServerTime = serverTime;
     result.LocalTime = now;
     if (const QString warning = ServerTimeWarning(serverTime); !warning.isEmpty())
         result.Warnings << warning;
     return result;
 }
-
-} // namespace
 
 QByteArray BootNotificationCall(const QString& messageId, const QString& model)
 {

@@ -24,3 +24,10 @@ QByteArray BootNotificationCall(const QString& messageId, const QString& model);
 // or NotOcppAnswer with why. Nothing for a call of the back office's own,
 // which a charger may get before its answer. `now` is this computer's clock.
 std::optional<TProbeResult> ReadBootAnswer(const QByteArray& message, const QString& messageId, const QDateTime& now);
+
+// The fields of a BootNotification answer, whichever way it came (OCPP-J or
+// SOAP): its status, its interval (nothing when it is not a whole number) and
+// its currentTime. NotOcppAnswer with why when one of them is not as OCPP
+// has it.
+TProbeResult ReadBootFields(const QString& status, std::optional<qint64> intervalSeconds, const QString& currentTime,
+                            const QDateTime& now);

@@ -37,3 +37,28 @@ TProbeEndpoint ProbeEndpoint(const QString& serverUrl, const QString& chargeBoxI
     endpoint.Url = url;
     return endpoint;
 }
+
+TProbeEndpoint SoapEndpoint(const QString& serverUrl)
+{
+    TProbeEndpoint endpoint;
+    QUrl url(serverUrl, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()) {
+        endpoint.Problem = QStringLiteral("the server URL does not parse as a URL with a host name");
+        return endpoint;
+    }
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        endpoint.Problem = QStringLiteral("the server URL is not an http:// or https:// address; an OCPP 1.5-S "
+                                          "charger and the probe post to those only");
+        return endpoint;
+    }
+    url.setScheme(scheme);
+    url.setHost(url.host().toLower());
+    if (url.port() == (scheme == QLatin1String("https") ? 443 : 80))
+        url.setPort(-1);
+    if (url.query().isEmpty())
+        url.setQuery(QString());
+    url.setFragment(QString());
+    endpoint.Url = url;
+    return endpoint;
+}

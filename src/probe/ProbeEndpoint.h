@@ -18,3 +18,9 @@ struct TProbeEndpoint {
 };
 
 TProbeEndpoint ProbeEndpoint(const QString& serverUrl, const QString& chargeBoxId);
+
+// Where an OCPP 1.5-S charge box posts its requests: the server URL itself
+// (http:// or https://), the identity going in each request's SOAP header;
+// the host in lower case, without the scheme's default port, an empty query
+// or a fragment.
+TProbeEndpoint SoapEndpoint(const QString& serverUrl);

@@ -74,6 +74,13 @@ void TProbeFleet::Stop(int graceMs)
     if (FStopping)
         return;
     FStopping = true;
+    // A probe listening as a unit in commissioning has its outcome already.
+    // (A copy: an outcome told may change the set.)
+    const std::set<TBackOfficeProbe*> live = FLive;
+    for (TBackOfficeProbe* probe : live) {
+        if (FLive.count(probe) != 0)
+            probe->StopListening();
+    }
     if (FOpen == 0) {
         QTimer::singleShot(0, this, &TProbeFleet::FinishWhenDone);
         return;

@@ -9,6 +9,10 @@ namespace {
 
 QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
+// An OCPP 1.5-S unit: its central system is an HTTP(S) endpoint, not a
+// WebSocket one.
+bool OverSoap(const TProbeTarget& target) { return target.Url.startsWith(QLatin1String("http"), Qt::CaseInsensitive); }
+
 QString Seconds(int milliseconds) { return QString::number(milliseconds / 1000.0, 'g', 6) + QStringLiteral(" s"); }
 
 // 42 s, 3 min 5 s, 2 d 0 h 1 min 0 s: the larger units from the first one
@@ -72,8 +76,9 @@ QString TlsText(const TProbeResult& result, const TProbeTarget& target)
 {
     if (result.TlsErrors.isEmpty())
         return QStringLiteral("TLS handshake failed: ") + result.Detail
-            + QStringLiteral("; check that the server speaks TLS (wss://) on port ") + QString::number(target.Port)
-            + QLatin1Char('.');
+            + (OverSoap(target) ? QStringLiteral("; check that the server speaks TLS (https://) on port ")
+                                : QStringLiteral("; check that the server speaks TLS (wss://) on port "))
+            + QString::number(target.Port) + QLatin1Char('.');
     QStringList problems;
     bool trust = false;
     bool dates = false;
@@ -93,14 +98,17 @@ QString TlsText(const TProbeResult& result, const TProbeTarget& target)
 
 QString HttpText(const TProbeResult& result, const TProbeTarget& target)
 {
+    const bool soap = OverSoap(target);
     if (result.HttpStatus == 0)
         return QStringLiteral("The server refused the WebSocket upgrade: ") + result.Detail;
     QString text = QStringLiteral("HTTP ") + QString::number(result.HttpStatus);
     if (!result.HttpReason.isEmpty())
         text += QStringLiteral(" (") + result.HttpReason + QLatin1Char(')');
-    text += QStringLiteral(" on the WebSocket upgrade: ");
+    text += soap ? QStringLiteral(" on the SOAP request: ") : QStringLiteral(" on the WebSocket upgrade: ");
     switch (result.HttpStatus) {
     case 404:
+        if (soap)
+            return text + QStringLiteral("no central system at this path; check the path of the server URL.");
         return text
             + QStringLiteral("no endpoint at this path; check the path of the server URL and the charge box "
                              "identity.");
@@ -109,12 +117,16 @@ QString HttpText(const TProbeResult& result, const TProbeTarget& target)
         return text + QStringLiteral("the back office refused the charge box identity ") + Quoted(target.ChargeBoxId)
             + QStringLiteral(" or its credentials.");
     default:
-        return text + QStringLiteral("the server did not take the WebSocket connection.");
+        return text
+            + (soap ? QStringLiteral("the server did not take the request.")
+                    : QStringLiteral("the server did not take the WebSocket connection."));
     }
 }
 
 QString ClockText(const TProbeResult& result)
 {
+    if (!result.ServerTime.isValid())
+        return QStringLiteral("Server clock: not given");
     const QString server = result.ServerTime.toUTC().toString(Qt::ISODate);
     const qint64 offset = ClockOffsetSeconds(result);
     if (std::abs(offset) < kClockNoiseSeconds)
@@ -185,7 +197,7 @@ QString ClockWarning(const TProbeResult& result)
         return {};
     }
     const qint64 offset = ClockOffsetSeconds(result);
-    if (std::abs(offset) <= kClockToleranceSeconds)
+    if (!result.ServerTime.isValid() || std::abs(offset) <= kClockToleranceSeconds)
         return {};
     return QStringLiteral("the back office's clock (its currentTime, ")
         + result.ServerTime.toUTC().toString(Qt::ISODate) + QStringLiteral(") is ") + Duration(std::abs(offset))
@@ -223,6 +235,10 @@ QString ProbeOutcomeName(TProbeOutcome outcome)
         return QStringLiteral("ping-flood");
     case TProbeOutcome::Closed:
         return QStringLiteral("closed");
+    case TProbeOutcome::SoapFault:
+        return QStringLiteral("soap-fault");
+    case TProbeOutcome::AcceptsAnyPassword:
+        return QStringLiteral("accepts-any-password");
     case TProbeOutcome::NetworkError:
         break;
     }
@@ -251,8 +267,9 @@ QString ResultText(const TProbeResult& result, const TProbeTarget& target, bool 
             return QStringLiteral("Timed out: the back office took the connection but did not answer the "
                                   "BootNotification within ")
                 + Seconds(result.TimeoutMs) + QLatin1Char('.');
-        return QStringLiteral("Timed out: no WebSocket connection to ") + host + QStringLiteral(" port ") + port
-            + QStringLiteral(" within ") + Seconds(result.TimeoutMs)
+        return (OverSoap(target) ? QStringLiteral("Timed out: no connection to ")
+                                 : QStringLiteral("Timed out: no WebSocket connection to "))
+            + host + QStringLiteral(" port ") + port + QStringLiteral(" within ") + Seconds(result.TimeoutMs)
             + QStringLiteral("; check the host and port in the server URL, and whether a firewall drops the "
                              "connection.");
     case TProbeOutcome::TlsFailed:
@@ -265,8 +282,11 @@ QString ResultText(const TProbeResult& result, const TProbeTarget& target, bool 
             + QStringLiteral("; it is not an OCPP 1.6-J endpoint, or not at this path.");
     case TProbeOutcome::NotOcppAnswer:
         return QStringLiteral("Not an OCPP answer: ") + result.Detail
-            + QStringLiteral(".\nThe server at this URL does not answer a BootNotification as an OCPP 1.6-J back "
-                             "office does.");
+            + (OverSoap(target)
+                   ? QStringLiteral(".\nThe server at this URL does not answer a BootNotification as an OCPP 1.5-S "
+                                    "central system does.")
+                   : QStringLiteral(".\nThe server at this URL does not answer a BootNotification as an OCPP 1.6-J "
+                                    "back office does."));
     case TProbeOutcome::UpgradeNotHttp:
         return QStringLiteral("Not HTTP: the back office's reply to the upgrade is not HTTP a charger accepts")
             + (result.Detail.isEmpty() ? QString() : QStringLiteral(" (") + result.Detail + QLatin1Char(')'))
@@ -283,10 +303,27 @@ QString ResultText(const TProbeResult& result, const TProbeTarget& target, bool 
                                   "BootNotification")
                 + (result.Detail.isEmpty() ? QString() : QStringLiteral(" (") + result.Detail + QLatin1Char(')'))
                 + QLatin1Char('.');
+        if (OverSoap(target))
+            return QStringLiteral("Connection closed: the server closed the connection without answering the SOAP "
+                                  "request")
+                + (target.Url.startsWith(QLatin1String("http:"), Qt::CaseInsensitive)
+                       ? QStringLiteral("; if it speaks TLS only, the server URL needs https:// rather than http://.")
+                       : QStringLiteral("."));
         return QStringLiteral("Connection closed: the server closed the connection during the WebSocket upgrade")
             + (target.Url.startsWith(QLatin1String("ws:"), Qt::CaseInsensitive)
                    ? QStringLiteral("; if it speaks TLS only, the server URL needs wss:// rather than ws://.")
                    : QStringLiteral("."));
+    case TProbeOutcome::SoapFault:
+        return QStringLiteral("SOAP fault: the central system answered the BootNotification of charge box ")
+            + Quoted(target.ChargeBoxId) + QStringLiteral(" with a fault, ") + result.Detail
+            + QStringLiteral("; the charger would not come online. Check the identity, and the central system's "
+                             "log for the fault.");
+    case TProbeOutcome::AcceptsAnyPassword:
+        return QStringLiteral("Accepts any password: the back office accepts charge box ") + Quoted(target.ChargeBoxId)
+            + QStringLiteral(" with its own password, and also ") + result.Detail
+            + QStringLiteral(", so anyone who knows the identity can come online as this unit. Have the back "
+                             "office check each charge box's password (HTTP Basic authentication) and refuse "
+                             "the unit without it.");
     case TProbeOutcome::NetworkError:
         break;
     }
@@ -327,6 +364,8 @@ QString ProbeOutcomeWords(TProbeOutcome outcome)
         return QStringLiteral("not OCPP answer");
     case TProbeOutcome::UpgradeNotHttp:
         return QStringLiteral("upgrade not HTTP");
+    case TProbeOutcome::SoapFault:
+        return QStringLiteral("SOAP fault");
     default:
         break;
     }
@@ -349,9 +388,12 @@ QJsonObject ProbeResultJson(const TProbeResult& result, const TProbeTarget& targ
     case TProbeOutcome::Pending:
     case TProbeOutcome::Rejected:
         json.insert(QStringLiteral("heartbeatInterval"), result.HeartbeatInterval);
-        json.insert(QStringLiteral("serverTime"), result.ServerTime.toUTC().toString(Qt::ISODateWithMs));
+        // An OCPP 1.5-S answer may give no time.
+        if (result.ServerTime.isValid()) {
+            json.insert(QStringLiteral("serverTime"), result.ServerTime.toUTC().toString(Qt::ISODateWithMs));
+            json.insert(QStringLiteral("clockOffsetSeconds"), ClockOffsetSeconds(result));
+        }
         json.insert(QStringLiteral("localTime"), result.LocalTime.toUTC().toString(Qt::ISODateWithMs));
-        json.insert(QStringLiteral("clockOffsetSeconds"), ClockOffsetSeconds(result));
         break;
     case TProbeOutcome::TimedOut:
         json.insert(QStringLiteral("timeoutSeconds"), result.TimeoutMs / 1000.0);

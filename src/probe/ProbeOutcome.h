@@ -22,7 +22,11 @@ enum class TProbeOutcome {
     UpgradeNotHttp, // the reply to the upgrade is not HTTP, or too large to be
     PingFlood, // the back office sends pings and reads none of the answers
     Closed,
-    NetworkError,
+    SoapFault, // the central system answered the SOAP request with a fault
+    // The back office let the unit in with a wrong password or none as well
+    // as with its own: Detail names which.
+    AcceptsAnyPassword,
+    NetworkError, // last: the names are looked up up to here
 };
 
 // How far the probe got when it stopped.

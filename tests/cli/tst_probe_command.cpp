@@ -565,9 +565,10 @@ void TestProbeCommand::refusedFiles_data()
                                          "1: error: the file has no \"Server URL:\" line, which the probe needs",
                                          "1: error: the file has no \"Charge Box ID:\" line, which the probe needs",
                                      };
-    QTest::newRow("OCPP 1.5-S") << QByteArray(head + "Back Office:0\nCharge Box ID:CB-7\nServer URL:ws://x/\n")
-                                << QStringList {"3: error: \"Back Office:0\" is OCPP 1.5-S; the probe speaks OCPP "
-                                                "1.6-J only"};
+    QTest::newRow("OCPP 1.5-S with a WebSocket URL")
+        << QByteArray(head + "Back Office:0\nCharge Box ID:CB-7\nServer URL:ws://x/\n")
+        << QStringList {"5: error: the server URL is not an http:// or https:// address; an OCPP 1.5-S charger and "
+                        "the probe post to those only"};
     QTest::newRow("errors, as check prints them")
         << QByteArray(head + "Back Office:1\nCharge Box ID:CB-7\nServer URL:ws://x/\n")
         << QStringList {
