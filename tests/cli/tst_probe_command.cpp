@@ -21,6 +21,20 @@ namespace {
 const QString kModel = QStringLiteral("QVXE25C5AEF");
 const QString kBox = QStringLiteral("CB-7");
 
+// The test back offices listen on ws:// without credentials, which every
+// probe of them rightly warns of; the tests below look at the other lines.
+const QString kPlainWsWarning
+    = QStringLiteral("the server URL is ws:// without credentials: nothing protects or proves the connection, so "
+                     "anyone who knows the charge box identity can boot as this unit; use wss://, or at least a "
+                     "user and password the back office checks");
+
+QStringList OtherWarnings(const ToolRun& run)
+{
+    QStringList lines = run.errLines();
+    lines.removeIf([](const QString& line) { return line.contains(QLatin1String("ws:// without credentials")); });
+    return lines;
+}
+
 // What one probe is run against, and what it must say.
 struct TServer {
     QStringList Arguments; // of back_office.py
@@ -124,13 +138,13 @@ void TestProbeCommand::initTestCase()
     // another host name, one that has expired (valid until a day before
     // it was made); and one signed by nobody the probe trusts.
     QVERIFY(Openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                     "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Probe test authority", "-addext",
+                     "ca.key", "-out", "ca.pem", "-days", "400", "-subj", "/CN=Probe test authority", "-addext",
                      "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign"}));
-    QVERIFY(MakeCertificate(QStringLiteral("local"), QStringLiteral("IP:127.0.0.1,DNS:localhost"), "2"));
-    QVERIFY(MakeCertificate(QStringLiteral("elsewhere"), QStringLiteral("DNS:elsewhere.invalid"), "2"));
+    QVERIFY(MakeCertificate(QStringLiteral("local"), QStringLiteral("IP:127.0.0.1,DNS:localhost"), "400"));
+    QVERIFY(MakeCertificate(QStringLiteral("elsewhere"), QStringLiteral("DNS:elsewhere.invalid"), "400"));
     QVERIFY(MakeCertificate(QStringLiteral("expired"), QStringLiteral("IP:127.0.0.1"), "-1"));
     QVERIFY(Openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                     "selfsigned.key", "-out", "selfsigned.pem", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                     "selfsigned.key", "-out", "selfsigned.pem", "-days", "400", "-subj", "/CN=127.0.0.1", "-addext",
                      "subjectAltName=IP:127.0.0.1"}));
 }
 
@@ -221,7 +235,7 @@ void TestProbeCommand::acceptedBootsOnce()
     QVERIFY2(run.err.contains(QStringLiteral(": warning: the back office's clock (its currentTime, "
                                              "2020-01-01T00:00:00Z) is ")),
              qPrintable(run.err));
-    QCOMPARE(run.errLines().size(), 1);
+    QCOMPARE(OtherWarnings(run).size(), 1);
 
     // One connection, at the URL with the identity after one '/', offering
     // and getting ocpp1.6, and one BootNotification with the model name.
@@ -373,7 +387,7 @@ void TestProbeCommand::outcomes()
         else
             QCOMPARE(out.at(i + 1), line);
     }
-    QCOMPARE(run.err, QString());
+    QVERIFY2(OtherWarnings(run).isEmpty(), qPrintable(run.err));
 }
 
 void TestProbeCommand::identityAlreadyInUrl()
@@ -384,7 +398,7 @@ void TestProbeCommand::identityAlreadyInUrl()
     const QString file = Write(url);
     const ToolRun run = RunTool({"probe", file});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.errLines(),
+    QCOMPARE(OtherWarnings(run),
              QStringList {file
                           + QStringLiteral(":4: warning: the server URL already ends with the charge box identity "
                                            "\"CB-7\"; the charger appends it again: ws://127.0.0.1:%1/ocpp/CB-7/CB-7")
@@ -411,7 +425,7 @@ void TestProbeCommand::json()
     QCOMPARE(json.value("file").toString(), file);
     QCOMPARE(json.value("heartbeatInterval").toInt(), 300);
     QVERIFY(std::abs(json.value("clockOffsetSeconds").toInteger()) < 60);
-    QCOMPARE(json.value("warnings").toArray(), QJsonArray());
+    QCOMPARE(json.value("warnings").toArray(), QJsonArray {kPlainWsWarning});
 
     const ToolRun wrongPath = RunTool({"probe", "--json", Write(QStringLiteral("ws://127.0.0.1:%1/csms").arg(port))});
     QCOMPARE(wrongPath.exitCode, 1);
@@ -787,7 +801,7 @@ void TestProbeCommand::fleetFromBatchFolder()
     const ToolRun run = RunTool({"probe", "--out", results, depot});
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
     QVERIFY2(run.out.startsWith(QStringLiteral("3 units: 3 accepted; took ")), qPrintable(run.out));
-    QCOMPARE(run.err, QString());
+    QCOMPARE(OtherWarnings(run), QStringList());
     QFile csv(results);
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QStringList rows = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -840,7 +854,7 @@ void TestProbeCommand::fleetSameIdentityBootsOnce()
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.startsWith(QStringLiteral("2 units: 2 accepted; took ")), qPrintable(run.out));
     QCOMPARE(
-        run.errLines(),
+        OtherWarnings(run),
         QStringList {
             second + QStringLiteral(":3: warning: charge box \"CB-7\" at this server is also in ") + first
             + QStringLiteral(
@@ -1496,19 +1510,22 @@ void TestProbeCommand::warningsCarriedEverywhere()
     const ToolRun run = RunTool({"probe", "--json", "--out", results, file});
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
     const QString clock = QStringLiteral("the back office's clock (its currentTime, 2020-01-01T00:00:00Z) is ");
-    QCOMPARE(run.errLines().size(), 1);
+    QCOMPARE(OtherWarnings(run).size(), 1);
     QVERIFY2(run.err.contains(QStringLiteral(": warning: ") + clock), qPrintable(run.err));
     const QJsonObject json = QJsonDocument::fromJson(run.out.toUtf8()).object();
     const QJsonArray warnings = json.value("warnings").toArray();
-    QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings.at(0).toString().startsWith(clock), qPrintable(warnings.at(0).toString()));
+    // The transport's warning (ws:// without credentials) comes first.
+    QCOMPARE(warnings.size(), 2);
+    QCOMPARE(warnings.at(0).toString(), kPlainWsWarning);
+    QVERIFY2(warnings.at(1).toString().startsWith(clock), qPrintable(warnings.at(1).toString()));
     QCOMPARE(json.value("asked").toArray(), QJsonArray());
+    // One warning a line within the cell: the row's record spans two lines.
     const QStringList rows = ResultRows(results);
-    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.at(0),
              QStringLiteral("Unit,Identity,Endpoint,Outcome,Time,SHA-256,Message,Warnings,Back office asked"));
-    QVERIFY2(rows.at(1).contains(QStringLiteral(",\"") + clock) && rows.at(1).endsWith(QStringLiteral("\",")),
-             qPrintable(rows.at(1)));
+    QVERIFY2(rows.at(1).endsWith(QStringLiteral(",\"") + kPlainWsWarning), qPrintable(rows.at(1)));
+    QVERIFY2(rows.at(2).startsWith(clock) && rows.at(2).endsWith(QStringLiteral("\",")), qPrintable(rows.at(2)));
 }
 
 QTEST_GUILESS_MAIN(TestProbeCommand)

@@ -351,10 +351,14 @@ void TestProbeCommissioning::listenNotesWhatTheBackOfficeAsked()
                            "TriggerMessage StatusNotification", "Reset "}));
     // The change against the file is warned of; the heartbeat interval the
     // file does not decide is not.
-    QCOMPARE(result.Warnings.size(), 1);
-    QVERIFY2(result.Warnings.at(0).contains("LocalAuthListEnabled to \"false\", against the file's \"Local list "
-                                            "support: Enable\""),
-             qPrintable(result.Warnings.at(0)));
+    // (The test's back office is ws:// without credentials, which is warned
+    // of too.)
+    QStringList warnings = result.Warnings;
+    warnings.removeIf([](const QString& warning) { return warning.contains("ws:// without credentials"); });
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.at(0).contains("LocalAuthListEnabled to \"false\", against the file's \"Local list "
+                                     "support: Enable\""),
+             qPrintable(warnings.at(0)));
 }
 
 void TestProbeCommissioning::withoutListenAPendingUnitStaysPending()

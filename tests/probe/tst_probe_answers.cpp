@@ -100,7 +100,7 @@ void TestProbeAnswers::soapAnswers_data()
         << Envelope({},
                     "<s:Fault><s:Code><s:Value>s:Sender</s:Value></s:Code><s:Reason><s:Text>" + QByteArray(5000, 'x')
                         + "</s:Text></s:Reason></s:Fault>")
-        << TProbeOutcome::SoapFault << "s:Sender: \"" + QString(200, 'x') + "...\"";
+        << TProbeOutcome::SoapFault << "s:Sender: \"" + QString(200, 'x') + QChar(0x2026) + "\"";
     QTest::newRow("answers another message")
         << Envelope("<a:RelatesTo>urn:uuid:other</a:RelatesTo>",
                     "<cs:bootNotificationResponse>" + kFields + "</cs:bootNotificationResponse>")
@@ -190,7 +190,8 @@ void TestProbeAnswers::calls_data()
     QTest::newRow("a key beyond bounds") << QByteArray(R"([2,"9","ChangeConfiguration",{"key":")" + QByteArray(300, 'k')
                                                        + R"(","value":"1"}])")
                                          << QByteArray(R"([3,"9",{"status":"Accepted"}])")
-                                         << "ChangeConfiguration|" + QString(50, 'k') + "...|1" << QString();
+                                         << "ChangeConfiguration|" + QString(50, 'k') + QChar(0x2026) + "|1"
+                                         << QString();
 }
 
 void TestProbeAnswers::calls()
