@@ -204,7 +204,8 @@ bool TProbeResultsReader::TState::Begin(std::string_view header)
     return Stream->Feed(header);
 }
 
-TProbeResultsReader::TProbeResultsReader(std::string source, TProbeResults& results, std::ostream& err, QDateTime now)
+TProbeResultsReader::TProbeResultsReader(std::string source, TProbeResults& results, std::ostream& err,
+                                         const QDateTime& now)
     : F(std::make_unique<TState>())
 {
     F->Source = std::move(source);

@@ -75,7 +75,7 @@ struct TProbeResults {
 class TProbeResultsReader {
 public:
     TProbeResultsReader(std::string source, TProbeResults& results, std::ostream& err,
-                        QDateTime now = QDateTime::currentDateTimeUtc());
+                        const QDateTime& now = QDateTime::currentDateTimeUtc());
     ~TProbeResultsReader();
     TProbeResultsReader(const TProbeResultsReader&) = delete;
     TProbeResultsReader& operator=(const TProbeResultsReader&) = delete;

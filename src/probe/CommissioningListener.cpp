@@ -56,7 +56,7 @@ TCallAnswer GetConfiguration(const QJsonValue& id, const QJsonObject& payload, c
         for (const TConfigurationKey& key : keys)
             known.append(KeyValue(key));
     }
-    for (const QJsonValue& value : requested) {
+    for (const auto& value : requested) {
         const QString key = BoundServerText(value.toString(), kMaxKey);
         if (asked.size() < kMaxNotedKeys)
             asked << key;

@@ -94,7 +94,7 @@ TOfferedTls ReadOfferedTls(QByteArrayView received)
         return TOfferedTls::NeedMore;
     if (byte(5) != kServerHello || byte(9) != 0x03)
         return TOfferedTls::Other;
-    const quint16 version = quint16((byte(9) << 8) | byte(10));
+    const auto version = quint16((byte(9) << 8) | byte(10));
     if (version == 0x0301 || version == 0x0302)
         return TOfferedTls::OldOnly;
     return version >= kTls12 ? TOfferedTls::Current : TOfferedTls::Other;

@@ -456,7 +456,7 @@ void TestProbeCommand::serverTextEscaped_data()
     QTest::newRow("60 KB call error with line breaks")
         << QStringList {"--answer", "call-error", "--error-text",
                         QStringLiteral("first\nAccepted: the back office accepts charge box\u2028")
-                            + QString(60 * 1024, 'z')}
+                            + QString(qsizetype(60) * 1024, 'z')}
         << shown + QStringLiteral("zzz")
         << QStringLiteral("Not an OCPP answer: the back office answered with the error NotImplemented: \"") + shown
             + QString(241, 'z') + QChar(0x2026) + QStringLiteral("\".");
@@ -1423,7 +1423,7 @@ void TestProbeCommand::fileNameThatIsNotUtf8()
         = QStringLiteral("Model Name:QVXE25C5AEF\\r\\nFactory default:0\\r\\nCharge Box ID:NU-1\\r\\nServer "
                          "URL:ws://127.0.0.1:%1/ocpp\\r\\n")
               .arg(port);
-    ToolRun run = shell(good + "printf '" + unit + "' > \"$good\" && printf 'Model Name:XX\\r\\n' > \"$bad\"");
+    ToolRun run = shell(good + "printf '" + unit + R"(' > "$good" && printf 'Model Name:XX\r\n' > "$bad")");
     QCOMPARE(run.exitCode, 0);
 
     run = shell(good + R"("$0" check "$good")");
@@ -1472,11 +1472,11 @@ void TestProbeCommand::bigRoundThroughRetryAndRecord()
         files << path;
         table += path.toUtf8() + ',' + identity + ',' + url + '/' + identity + ",accepted,2026-03-04T05:06:07Z,"
             + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex()
-            + ",\"Accepted: the back office accepts charge box \"\"" + identity
+            + R"(,"Accepted: the back office accepts charge box "")" + identity
             + "\"\"; a charger with this file will come online.\",\"The back office's clock is 3 min ahead.\n"
               "The certificate expires in 20 days.\",ChangeConfiguration HeartbeatInterval=60\r\n";
     }
-    QVERIFY(table.size() > 1024 * 1024);
+    QVERIFY(table.size() > qsizetype(1024) * 1024);
     const QString results = dir.filePath("rollout.csv");
     {
         QFile out(results);

@@ -303,7 +303,7 @@ void TestProbeCommissioning::listenAsAUnitInCommissioning()
     const QJsonObject connection = connections.at(0).toObject();
     // The back office got the answers a unit in commissioning gives.
     QHash<QString, QJsonArray> answers;
-    for (const QJsonValue& call : connection.value("answers").toArray()) {
+    for (const auto& call : connection.value("answers").toArray()) {
         const QJsonObject object = call.toObject();
         answers.insert(object.value("action").toString() + " "
                            + object.value("payload").toObject().value("key").toString(),
@@ -322,7 +322,7 @@ void TestProbeCommissioning::listenAsAUnitInCommissioning()
     // Booted again after the Pending interval, then the one Heartbeat of a
     // unit online.
     QStringList sent;
-    for (const QJsonValue& message : connection.value("messages").toArray()) {
+    for (const auto& message : connection.value("messages").toArray()) {
         if (message.toArray().at(0).toInt() == 2)
             sent << message.toArray().at(2).toString();
     }

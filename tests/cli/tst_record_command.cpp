@@ -538,7 +538,7 @@ void TestRecordCommand::warningsAndRequestsOnTheUnitPage()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     const QStringList pages = Pages(pdf);
     QCOMPARE(pages.size(), 2);
-    const QString page = pages.at(1);
+    const QString& page = pages.at(1);
     const QStringList expected {"Probe warnings",
                                 "The certificate expires on 2026-01-09.",
                                 "The clock\\x1b[2J is off.",

@@ -122,7 +122,7 @@ void TestProbeAnswers::soapAnswers_data()
     QTest::newRow("empty reply") << QByteArray() << TProbeOutcome::NotOcppAnswer << "the reply is empty";
     QTest::newRow("cut short") << Boot(kFields).left(200) << TProbeOutcome::NotOcppAnswer << "not well-formed XML";
     QTest::newRow("entities declared")
-        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE s [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>")
+        << QByteArray(R"(<?xml version="1.0"?><!DOCTYPE s [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;">]>)")
             + Boot(kFields)
         << TProbeOutcome::NotOcppAnswer << "document type declaration";
     QTest::newRow("HTML") << QByteArray("<html><body>502</body></html>") << TProbeOutcome::NotOcppAnswer
@@ -166,7 +166,7 @@ void TestProbeAnswers::calls_data()
     QTest::newRow("a change against the file")
         << QByteArray(R"([2,"3","ChangeConfiguration",{"key":"LocalAuthListEnabled","value":"false"}])")
         << QByteArray(R"([3,"3",{"status":"Accepted"}])") << "ChangeConfiguration|LocalAuthListEnabled|false"
-        << "LocalAuthListEnabled to \"false\", against the file's \"Local list support: Enable\"";
+        << R"(LocalAuthListEnabled to "false", against the file's "Local list support: Enable")";
     QTest::newRow("the same value in other letters")
         << QByteArray(R"([2,"4","ChangeConfiguration",{"key":"LocalAuthListEnabled","value":"TRUE"}])")
         << QByteArray(R"([3,"4",{"status":"Accepted"}])") << "ChangeConfiguration|LocalAuthListEnabled|TRUE"

@@ -171,7 +171,7 @@ void TestProbeLogic::bootAnswer_data()
     // line: a description of 60 KB with line breaks, a code with one.
     row("a 60 KB call error with line breaks",
         QByteArray(R"([4,"@","Generic\nError","first\r\nAccepted: the back office accepts\u2028)")
-            .append(QByteArray(60 * 1024, 'z'))
+            .append(QByteArray(qsizetype(60) * 1024, 'z'))
             .append(R"(",{}])")
             .constData(),
         TProbeOutcome::NotOcppAnswer,

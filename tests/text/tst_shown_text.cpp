@@ -83,11 +83,11 @@ void TestShownText::serverTextBounded_data()
     // 60 KB of a call error's description that would print a verdict of
     // its own on the next line.
     QTest::newRow("60 KB with line breaks")
-        << QStringLiteral("first\nAccepted: the back office accepts\u2028") + QString(60 * 1024, 'z')
+        << QStringLiteral("first\nAccepted: the back office accepts\u2028") + QString(qsizetype(60) * 1024, 'z')
         << QStringLiteral(R"(first\x0aAccepted: the back office accepts\u2028)") + QString(kMaxServerText - 48, 'z')
             + ellipsis;
     // The escapes count as shown: endless line breaks end at the bound too.
-    QTest::newRow("only line breaks") << QString(60 * 1024, '\n')
+    QTest::newRow("only line breaks") << QString(qsizetype(60) * 1024, '\n')
                                       << QString(R"(\x0a)").repeated(kMaxServerText / 4) + ellipsis;
     // A character beyond the 16-bit plane is never cut in two.
     QTest::newRow("a pair at the cut") << QString(kMaxServerText - 1, 'x') + QStringLiteral("\U0001F600tail")

@@ -573,7 +573,7 @@ void TestConfigurationOpen::readerTakesTheLengthsTheEditsTake()
         if (controls.Text)
             edits.append(form.*controls.Text);
         for (int i = 0; controls.FirstOctet >= 0 && i < 4; ++i)
-            edits.append(octets[size_t(controls.FirstOctet + i)]);
+            edits.append(octets[size_t(controls.FirstOctet) + size_t(i)]);
         for (const TEdit* edit : edits)
             QVERIFY2(edit->MaxLength() == field.MaxLength, label.constData());
     }
