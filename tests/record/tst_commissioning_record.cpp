@@ -63,10 +63,15 @@ void TestCommissioningRecord::separatorsShownAsText()
     site.Made = QDateTime(QDate(2026, 12, 17), QTime(23, 30), Qt::UTC);
     site.Program = QStringLiteral("stelvor-config test");
     site.ProbeResultsGiven = true;
-    const std::vector<TRecordUnit> units {
-        Unit(QStringLiteral("bay\u2028one"),
-             {"not-ocpp-answer", "not OCPP answer", QStringLiteral("said\u2028Accepted\u0085NEL\u000bVT\u000cFF\rCR"),
-              "", site.Made, ""})};
+    const std::vector<TRecordUnit> units {Unit(QStringLiteral("bay\u2028one"),
+                                               {"not-ocpp-answer",
+                                                "not OCPP answer",
+                                                QStringLiteral("said\u2028Accepted\u0085NEL\u000bVT\u000cFF\rCR"),
+                                                "",
+                                                site.Made,
+                                                "",
+                                                {},
+                                                {}})};
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString pdf = dir.filePath(QStringLiteral("record.pdf"));
@@ -88,14 +93,27 @@ void TestCommissioningRecord::verdictsInWords()
     const QDateTime probed(QDate(2026, 12, 17), QTime(13, 3), Qt::UTC);
     const std::vector<TRecordUnit> units {
         Unit(QStringLiteral("a"),
-             {"accepted", "accepted", "the back office accepted the boot; heartbeat every 300 s", "", probed, ""}),
+             {"accepted",
+              "accepted",
+              "the back office accepted the boot; heartbeat every 300 s",
+              "",
+              probed,
+              "",
+              {},
+              {}}),
         Unit(QStringLiteral("b"),
-             {"closed", "closed", "the back office closed the connection; look at the charge box identity", "", probed,
-              ""}),
+             {"closed",
+              "closed",
+              "the back office closed the connection; look at the charge box identity",
+              "",
+              probed,
+              "",
+              {},
+              {}}),
         // From results written before the probe gave its reasons.
-        Unit(QStringLiteral("c"), {"http-status", "HTTP status", "", "2026-12-17T13:03:00Z", QDateTime(), ""}),
+        Unit(QStringLiteral("c"), {"http-status", "HTTP status", "", "2026-12-17T13:03:00Z", QDateTime(), "", {}, {}}),
         Unit(QStringLiteral("d"),
-             {"", "", "", "", QDateTime(), "no verdict: the file has changed since it was probed"}),
+             {"", "", "", "", QDateTime(), "no verdict: the file has changed since it was probed", {}, {}}),
     };
     TRecordSite site;
     site.Name = QStringLiteral("Depot");
