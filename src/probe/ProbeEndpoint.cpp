@@ -1,5 +1,24 @@
 #include "probe/ProbeEndpoint.h"
 
+namespace {
+
+// One charger, one endpoint: what the request does not carry (a fragment, an
+// empty query, the scheme's own port) is no part of it, and the scheme and
+// host are in lower case, so that spellings of one address are known as one.
+QUrl Normalised(QUrl url, const QString& scheme, const QString& secureScheme)
+{
+    url.setScheme(scheme);
+    url.setHost(url.host().toLower());
+    if (url.port() == (scheme == secureScheme ? 443 : 80))
+        url.setPort(-1);
+    if (url.query().isEmpty())
+        url.setQuery(QString());
+    url.setFragment(QString());
+    return url;
+}
+
+} // namespace
+
 TProbeEndpoint ProbeEndpoint(const QString& serverUrl, const QString& chargeBoxId)
 {
     TProbeEndpoint endpoint;
@@ -24,17 +43,7 @@ TProbeEndpoint ProbeEndpoint(const QString& serverUrl, const QString& chargeBoxI
 
     path += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(chargeBoxId));
     url.setPath(path, QUrl::StrictMode);
-    url.setScheme(scheme);
-    // One charger, one endpoint: what the request does not carry (a
-    // fragment, an empty query, the scheme's own port) is no part of it, so
-    // that spellings of one address are known as one.
-    url.setHost(url.host().toLower());
-    if (url.port() == (scheme == QLatin1String("wss") ? 443 : 80))
-        url.setPort(-1);
-    if (url.query().isEmpty())
-        url.setQuery(QString());
-    url.setFragment(QString());
-    endpoint.Url = url;
+    endpoint.Url = Normalised(url, scheme, QStringLiteral("wss"));
     return endpoint;
 }
 
@@ -52,13 +61,6 @@ TProbeEndpoint SoapEndpoint(const QString& serverUrl)
                                           "charger and the probe post to those only");
         return endpoint;
     }
-    url.setScheme(scheme);
-    url.setHost(url.host().toLower());
-    if (url.port() == (scheme == QLatin1String("https") ? 443 : 80))
-        url.setPort(-1);
-    if (url.query().isEmpty())
-        url.setQuery(QString());
-    url.setFragment(QString());
-    endpoint.Url = url;
+    endpoint.Url = Normalised(url, scheme, QStringLiteral("https"));
     return endpoint;
 }
