@@ -24,7 +24,7 @@ struct TCase {
     QStringList Names;
 };
 
-const std::array<TCase, 14> kCases = {{
+const std::array<TCase, 15> kCases = {{
     {"Czech",
      1250,
      {"Přerov-Černá", "Brno-Žabovřesky", "Ostrava-Poruba", "Plzeň-Doubravka", "Hradec Králové", "České Budějovice"}},
@@ -45,6 +45,7 @@ const std::array<TCase, 14> kCases = {{
     {"Spanish", 1252, {"A Coruña", "Málaga-Puerto", "Cádiz", "León-Norte", "Logroño", "Córdoba"}},
     {"Portuguese", 1252, {"São Paulo", "Évora", "Guimarães", "Setúbal", "Olhão", "Póvoa de Varzim"}},
     {"Nordic", 1252, {"Tromsø", "Ålesund", "Bodø", "Ærøskøbing", "Göteborg-Älvsborg", "Jyväskylä"}},
+    {"Icelandic", 1252, {"Reykjavík", "Þingvellir", "Höfði-Borgartún", "Akureyri-Glerá", "Ísafjörður", "Egilsstaðir"}},
 }};
 
 // Western names of one row with several letters beyond ASCII, where a

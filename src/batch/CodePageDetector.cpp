@@ -19,7 +19,7 @@ struct TScript {
 // VISCII put them elsewhere, so that bytes of a Windows save taken for one
 // of them are a guess on little text (one row's "Ærøskøbing" as
 // MAC-CENTRALEUROPE), and stand for none.
-constexpr std::array<TScript, 15> kScripts = {{
+constexpr std::array<TScript, 18> kScripts = {{
     {"WINDOWS-1250", 1250},
     {"ISO-8859-2", 1250},
     {"ISO-8859-16", 1250},
@@ -30,11 +30,14 @@ constexpr std::array<TScript, 15> kScripts = {{
     {"ISO-8859-15", 1252},
     {"WINDOWS-1253", 1253},
     {"ISO-8859-7", 1253},
+    {"WINDOWS-1254", 1254},
     {"ISO-8859-9", 1254},
     {"WINDOWS-1255", 1255},
     {"ISO-8859-8", 1255},
+    {"WINDOWS-1257", 1257},
     {"ISO-8859-13", 1257},
     {"WINDOWS-1256", 1256},
+    {"WINDOWS-1258", 1258},
 }};
 
 struct TDetectorDeleter {

@@ -79,7 +79,7 @@ public:
         }
         TemplateWarningShown.assign(Site.Reading.Problems.size(), false);
 
-        const std::optional<std::string> table = ReadWholeFile(O.Units, why);
+        const std::optional<std::string> table = ReadWholeFile(O.Units, why, kMaxTableFileSize);
         if (!table) {
             PrintFileError(Err, O.Units, "cannot read the file: " + why);
             return kExitErrors;

@@ -175,7 +175,7 @@ char SeparatorOfFleet(const std::vector<TUnitFile>& files)
             continue;
         std::string why;
         const std::optional<std::string> report
-            = ReadWholeFile(Local(QDir(Path(file.Fleet)).filePath(kBatchReportName)), why);
+            = ReadWholeFile(Local(QDir(Path(file.Fleet)).filePath(kBatchReportName)), why, kMaxTableFileSize);
         TTableFormat format;
         if (report)
             TableText(*report, format);

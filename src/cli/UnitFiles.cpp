@@ -26,7 +26,7 @@ bool FolderUnits(const std::string& dir, std::vector<TUnitFile>& units, std::ost
     const QDir folder(Path(dir));
     const std::string report = Local(QDir::toNativeSeparators(folder.filePath(kBatchReportName)));
     std::string why;
-    const std::optional<std::string> table = ReadWholeFile(report, why);
+    const std::optional<std::string> table = ReadWholeFile(report, why, kMaxTableFileSize);
     if (!table) {
         PrintFileError(err, dir, "a folder, but not one that batch wrote: " + report + " cannot be read: " + why);
         return false;

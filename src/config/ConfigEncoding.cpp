@@ -63,21 +63,43 @@ size_t Utf8CharacterLength(std::string_view text)
 
 TMixedEncoding Utf8Lines(std::string_view bytes, bool loneCrEndsLine)
 {
+    // Judged word by word, not byte by byte: in 8-bit text a capital letter
+    // followed by one of the bytes 0x80 to 0xBF is a well-formed UTF-8
+    // character by chance (Windows-1251's "Рі" in "Рівне" is C2 B3 as
+    // well as "³"), but a whole word of such chances is rare; a word typed
+    // in UTF-8 is well-formed throughout.
+    const auto separates = [](unsigned char byte) {
+        return byte == ' ' || byte == ',' || byte == ';' || byte == ':' || byte == '=' || byte == '\t' || byte == '"'
+            || byte == '\r' || byte == '\n';
+    };
     TMixedEncoding found;
     int line = 1;
     for (size_t i = 0; i < bytes.size() && (found.NotUtf8Line == 0 || found.Utf8Line == 0);) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte < 0x80) {
+        if (separates(byte)) {
             const bool loneCr = loneCrEndsLine && byte == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n');
             line += byte == '\n' || loneCr ? 1 : 0;
             ++i;
-        } else if (const size_t length = Utf8CharacterLength(bytes.substr(i)); length > 0) {
-            found.Utf8Line = found.Utf8Line == 0 ? line : found.Utf8Line;
-            i += length;
-        } else {
-            found.NotUtf8Line = found.NotUtf8Line == 0 ? line : found.NotUtf8Line;
-            ++i;
+            continue;
         }
+        bool beyondAscii = false;
+        bool wellFormed = true;
+        while (i < bytes.size() && !separates(static_cast<unsigned char>(bytes[i]))) {
+            if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+                ++i;
+            } else if (const size_t length = Utf8CharacterLength(bytes.substr(i)); length > 0) {
+                beyondAscii = true;
+                i += length;
+            } else {
+                beyondAscii = true;
+                wellFormed = false;
+                ++i;
+            }
+        }
+        if (beyondAscii && wellFormed)
+            found.Utf8Line = found.Utf8Line == 0 ? line : found.Utf8Line;
+        else if (beyondAscii)
+            found.NotUtf8Line = found.NotUtf8Line == 0 ? line : found.NotUtf8Line;
     }
     return found;
 }

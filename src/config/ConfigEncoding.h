@@ -24,9 +24,9 @@ struct TMixedEncoding {
     int Utf8Line = 0;
 };
 
-// Where the bytes beyond ASCII are UTF-8 and where they are not, lines
-// counted by their LF (and, with `loneCrEndsLine`, by a CR alone, as a
-// table's reader counts).
+// Where the words beyond ASCII are UTF-8 and where they are not (a word is
+// UTF-8 when it is well-formed UTF-8 throughout), lines counted by their LF
+// (and, with `loneCrEndsLine`, by a CR alone, as a table's reader counts).
 TMixedEncoding Utf8Lines(std::string_view bytes, bool loneCrEndsLine = false);
 
 // The file's text in the 8-bit code page, line for line as stored.

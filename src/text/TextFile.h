@@ -21,6 +21,9 @@
 
 // No configuration file comes near this size; a larger input is refused.
 constexpr qint64 kMaxInputFileSize = 1 << 20;
+// A table of units, or batch's report of one, for a rollout of 100,000 units
+// and more: far beyond any configuration file, still well within memory.
+constexpr qint64 kMaxTableFileSize = qint64(256) << 20;
 
 // The whole of a regular file of at most `limit` bytes, or nothing with why
 // in words. The bytes are counted as they are read, never taken from the

@@ -121,6 +121,7 @@ private slots:
     void ssidOf32BytesIsTheLimit();
     void reportOpensSafelyInSpreadsheets();
     void foldersOfOtherUnitsAreLeftAndCounted();
+    void tableOfARolloutIsRead();
     void reportSeparatedAsTheTable();
     void plantedReportIsReadSafely_data();
     void plantedReportIsReadSafely();
@@ -972,6 +973,12 @@ void TestBatchCommand::tablesOfEurope_data()
     add("Russian, one row", "windows-1251", {"Москва"}, QStringLiteral("Windows-1251 (Cyrillic)"));
     add("Greek, Windows-1253", "windows-1253", {"Αθήνα", "Θεσσαλονίκη", "Πάτρα", "Ηράκλειο"},
         QStringLiteral("Windows-1253 (Greek)"));
+    // Words holding a well-formed UTF-8 character by chance ("Рі" is C2 B3,
+    // "ΘΉ" C8 B9): still one 8-bit table, not a mixed one.
+    add("Ukrainian and Russian, chance UTF-8 pairs", "windows-1251", {"Рівне", "Вінниця", "Щёлково", "Москва"},
+        QStringLiteral("Windows-1251 (Cyrillic)"));
+    add("Greek capitals, a chance UTF-8 pair", "windows-1253", {"ΑΘΉΝΑ", "Θεσσαλονίκη", "Πάτρα"},
+        QStringLiteral("Windows-1253 (Greek)"));
     add("French, Windows-1252", "windows-1252", {"Garçon-Sud", "Orléans-Gare", "Besançon", "Évry", "Châlons"}, {});
     add("German, Windows-1252", "windows-1252", {"Düsseldorf-Süd", "München-Ost", "Straße-Nord", "Lübeck"}, {});
     add("Spanish, Windows-1252", "windows-1252", {"A Coruña", "Málaga-Puerto", "Cádiz", "Logroño"}, {});
@@ -1042,6 +1049,11 @@ void TestBatchCommand::tableReadInTheCodePageNamed_data()
                                              "file's 8-bit code page (Windows-1252) cannot hold",
                                              "units.csv:3:3: error: the cell holds the character U+041A, which the "
                                              "file's 8-bit code page (Windows-1252) cannot hold"};
+    QTest::newRow("Ukrainian, a chance UTF-8 pair")
+        << QStringList {"--encoding", "windows-1251"} << QByteArray("windows-1251") << QStringList {"Рівне"}
+        << QStringList {"units.csv:2:3: error: the cell holds the "
+                        "character U+0420, which the file's 8-bit code "
+                        "page (Windows-1252) cannot hold"};
     QTest::newRow("Western table named as Western")
         << QStringList {"--encoding", "windows-1252"} << QByteArray("windows-1252")
         << QStringList {"Orléans-Gare", "Besançon"} << QStringList {};
@@ -1132,6 +1144,19 @@ void TestBatchCommand::foldersOfOtherUnitsAreLeftAndCounted()
              QStringList({"Wrote 1 configuration file to out (1 warning); report: out/report.csv",
                           "2 unit folders in out that this table does not name were left as they were."}));
     QCOMPARE(ReadFile(out + QStringLiteral("/CB-3/TavikEVSEConfig")), old);
+}
+
+// A rollout's table is far larger than any configuration file: its size
+// alone never refuses it (here blank lines, which name no unit, make it
+// larger than 1 MiB).
+void TestBatchCommand::tableOfARolloutIsRead()
+{
+    QByteArray table = "Charge Box ID,IP address\r\nCB-1,192.168.1.21\r\nCB-2,192.168.1.22\r\n";
+    table += QByteArray(2 * 1024 * 1024, '\n');
+    QVERIFY(!Write(QStringLiteral("units.csv"), table).isEmpty());
+    const ToolRun run = Batch(QStringLiteral("units.csv"), {QStringLiteral("-q")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("out/CB-2/TavikEVSEConfig"))));
 }
 
 void TestBatchCommand::commandLine_data()
