@@ -9,6 +9,7 @@
 #include "cli/UnitFiles.h"
 #include "config/ConfigCheck.h"
 #include "config/ConfigExplainer.h"
+#include "probe/BoundedServerText.h"
 #include "record/CommissioningRecord.h"
 #include "text/ShownText.h"
 
@@ -29,6 +30,10 @@
 #endif
 
 namespace {
+
+// The most of a verdict's message, a warning or a request that a unit's page
+// shows: the probe's own words around a bounded server text fit well within.
+constexpr qsizetype kMaxRecordedMessage = 2000;
 
 struct TRecordOptions {
     std::vector<std::string> Files;
@@ -103,13 +108,15 @@ int RunRecord(const TRecordOptions& options, TToolContext& context)
             if (const TProbeResultRow* row = index.VerdictForBytes(digest, identity)) {
                 unit.Probe.Name = QString::fromUtf8(row->Outcome);
                 unit.Probe.Outcome = VerdictWords(row->Outcome);
-                unit.Probe.Message = QString::fromUtf8(row->Message);
+                // A table written before the server's words were bounded
+                // where they came in may still hold 60 KB of them.
+                unit.Probe.Message = BoundServerText(QString::fromUtf8(row->Message), kMaxRecordedMessage);
                 unit.Probe.When = row->Time;
                 unit.Probe.Time = row->Time.toString(Qt::ISODate);
                 for (const std::string& warning : row->Warnings)
-                    unit.Probe.Warnings << QString::fromStdString(warning);
+                    unit.Probe.Warnings << BoundServerText(QString::fromStdString(warning), kMaxRecordedMessage);
                 for (const std::string& request : row->Asked)
-                    unit.Probe.Asked << QString::fromStdString(request);
+                    unit.Probe.Asked << BoundServerText(QString::fromStdString(request), kMaxRecordedMessage);
                 ++matched;
                 ++counts[unit.Probe.Outcome];
             } else if (std::any_of(rows.begin(), rows.end(),

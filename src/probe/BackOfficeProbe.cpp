@@ -52,6 +52,8 @@ void TBackOfficeProbe::Start()
         QTimer::singleShot(0, this, [this, result] { Finish(result); });
         return;
     }
+    if (const QString plain = PlainTransportWarning(FRequest.Url); !plain.isEmpty())
+        FWarnings << plain;
     if (FRequest.Protocol == TProbeProtocol::Ocpp15S) {
         FSoap = std::make_unique<TSoapExchange>(FRequest);
         connect(FSoap.get(), &TSoapExchange::Done, this, [this] {
@@ -63,8 +65,6 @@ void TBackOfficeProbe::Start()
     }
     if (tls)
         FSocket.SetExtraCaCertificates(FRequest.ExtraCaCertificates);
-    if (const QString plain = PlainTransportWarning(FRequest.Url); !plain.isEmpty())
-        FWarnings << plain;
     FTimer.start(FRequest.TimeoutMs);
     FSocket.Open(FRequest.Url, kOcppSubprotocol);
 }

@@ -3,6 +3,7 @@
 #include "probe/BackOfficeProbe.h"
 #include "probe/BoundedServerText.h"
 #include "probe/ProbeErrors.h"
+#include "probe/ProbeTransport.h"
 #include "probe/SoapBoot.h"
 
 #include <QNetworkProxy>
@@ -65,6 +66,8 @@ void TSoapExchange::Start()
     FTimer.start(FRequest.TimeoutMs);
     FReply = FManager.post(request, SoapBootNotificationRequest(boot));
     connect(FReply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) { FSslErrors = errors; });
+    connect(FReply, &QNetworkReply::encrypted, this,
+            [this] { FPeerChain = FReply->sslConfiguration().peerCertificateChain(); });
     connect(FReply, &QNetworkReply::requestSent, this, [this] { FStage = TProbeStage::Answering; });
     connect(FReply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         if (received > kMaxIncomingMessageSize || total > kMaxIncomingMessageSize) {
@@ -105,6 +108,11 @@ TProbeResult TSoapExchange::Outcome()
     if (status != 0) {
         const QByteArray body = FReply->read(kMaxIncomingMessageSize);
         TProbeResult answer = ReadSoapBootAnswer(body, FMessageId, QDateTime::currentDateTimeUtc());
+        // What a charger will meet of the certificate, as over WebSocket.
+        if (!FPeerChain.isEmpty())
+            answer.Warnings
+                = CertificateWarnings(FPeerChain, FRequest.ExtraCaCertificates, QDateTime::currentDateTimeUtc())
+                + answer.Warnings;
         // A fault comes with an error status; anything else with one is the
         // status's own statement.
         if ((status >= 200 && status < 300) || answer.Outcome == TProbeOutcome::SoapFault) {

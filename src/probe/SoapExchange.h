@@ -9,6 +9,7 @@
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QSslCertificate>
 #include <QSslError>
 #include <QTimer>
 
@@ -44,6 +45,8 @@ private:
     QTimer FTimer;
     QString FMessageId;
     QList<QSslError> FSslErrors;
+    // The chain the central system sent, once the connection is encrypted.
+    QList<QSslCertificate> FPeerChain;
     TProbeStage FStage = TProbeStage::Connecting;
     bool FTimedOut = false;
     bool FTooLarge = false;

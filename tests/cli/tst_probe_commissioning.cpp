@@ -213,7 +213,17 @@ void TestProbeCommissioning::soapOverHttps()
         arguments << "--ca-file" << m_dir.filePath("ca.pem");
     const ToolRun run = RunTool(arguments);
     QCOMPARE(run.exitCode, exitCode);
-    QCOMPARE(JsonOf(run).value("outcome").toString(), outcome);
+    const QJsonObject json = JsonOf(run);
+    QCOMPARE(json.value("outcome").toString(), outcome);
+    if (!trusted)
+        return;
+    // The central system's certificate lasts two days: told as over
+    // WebSocket, and nothing said of plain transport.
+    const QJsonArray warnings = json.value("warnings").toArray();
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(
+        warnings.at(0).toString().startsWith("the back office's certificate \"Probe test central system\" expires on "),
+        qPrintable(warnings.at(0).toString()));
 }
 
 void TestProbeCommissioning::credentials_data()
@@ -294,9 +304,32 @@ void TestProbeCommissioning::listenAsAUnitInCommissioning()
     // list only.
     const QString file = Write(QStringLiteral("ws://127.0.0.1:%1/ocpp").arg(port), false,
                                QStringLiteral("Local list support:1\r\nOffline policy:0\r\n"));
-    const ToolRun run = RunTool({"probe", "--json", "--listen", "5", file});
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(JsonOf(run).value("outcome").toString(), "accepted");
+    const QString results = m_dir.filePath(QStringLiteral("listened.csv"));
+    const ToolRun run = RunTool({"probe", "--json", "--listen", "5", "--out", results, file});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QJsonObject json = JsonOf(run);
+    QCOMPARE(json.value("outcome").toString(), "accepted");
+
+    // What the back office asked, in the JSON and in the results table,
+    // with the change against the file warned of.
+    QStringList asked;
+    for (const auto& each : json.value("asked").toArray()) {
+        const QJsonObject request = each.toObject();
+        asked << request.value("action").toString() + " " + request.value("key").toString() + "="
+                + request.value("value").toString();
+    }
+    for (const char* change :
+         {"ChangeConfiguration HeartbeatInterval=60", "ChangeConfiguration LocalAuthListEnabled=false"})
+        QVERIFY2(asked.contains(QString::fromLatin1(change)), qPrintable(asked.join(" | ")));
+    const QString warnings = json.value("warnings").toVariant().toStringList().join(" | ");
+    QVERIFY2(warnings.contains(R"(LocalAuthListEnabled to "false", against the file's "Local list support: Enable")"),
+             qPrintable(warnings));
+    QFile table(results);
+    QVERIFY(table.open(QIODevice::ReadOnly));
+    const QByteArray written = table.readAll();
+    QVERIFY2(written.contains("Back office asked"), written.constData());
+    for (const char* change : {"HeartbeatInterval=60", "LocalAuthListEnabled=false"})
+        QVERIFY2(written.contains(change), written.constData());
 
     const QJsonArray connections = Recorded("connections");
     QCOMPARE(connections.size(), 1);
@@ -378,6 +411,8 @@ void TestProbeCommissioning::listenIsNotSupportedOverSoap()
         = RunTool({"probe", "--listen", "5", Write(QStringLiteral("http://127.0.0.1:%1/ocpp15").arg(port), true)});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.err.contains("note: --listen is not supported over OCPP 1.5-S (SOAP)"), qPrintable(run.err));
+    // Plain http:// without credentials is told as plain ws:// is.
+    QVERIFY2(run.err.contains("the server URL is http:// without credentials"), qPrintable(run.err));
     QCOMPARE(Recorded("requests").size(), 1);
 }
 

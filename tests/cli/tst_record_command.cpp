@@ -1,6 +1,7 @@
 // stelvor-config record as a process: the PDF read back as text with
 // poppler's pdftotext, as a site owner's search or copy would read it.
 
+#include "config/ConfigFields.h"
 #include "support/EveryLine.h"
 #include "support/ToolRun.h"
 
@@ -17,19 +18,52 @@ const QByteArray kEthernet = "Model Name:QVXE25C5AEF\r\nFactory default:0\r\nCha
                              "Server URL:wss://cs.example.com/ocpp\r\n";
 const QByteArray kFactory = "Model Name:QVXG25D3BEM\r\nFactory default:1\r\n";
 
-// Every line the file has, each text as long as it may be: the longest
-// page a unit can have.
+// Every line the file has, each value as long as it may be: the longest
+// page a unit can have. Made from the field table, so that a line added to
+// it is here by itself; given are the unit's identity and URL, and the
+// lines other lines call for (the address lines want DHCP off, the
+// identity lines 802.1x).
 QByteArray EveryLine(const QByteArray& identity)
 {
-    const QByteArray longest(31, 'w');
-    return "Model Name:QVXE25C5AAF\r\nFactory default:0\r\nAuthentication Mode:3\r\nMaximum charging power:15\r\n"
-           "Maximum charging duration:0\r\nMaximum charging SOC:80\r\nTime Zone:-09:30\r\nDefault language:0\r\n"
-           "DHCP Client:1\r\nIP address:192.168.1.10\r\nNetMask Address:255.255.255.0\r\n"
-           "Gateway Address:192.168.1.1\r\nAPN:"
-        + longest + "\r\nSSID:" + longest + "\r\nPassword:" + longest
-        + "\r\nAuthentication:2\r\nProrocol:0\r\nEncryption:2\r\nIdentity:" + longest + "\r\nPhase1:" + longest
-        + "\r\nPhase2:" + longest + "\r\nBack Office:2\r\nLocal list support:1\r\nOffline policy:3\r\nCharge Box ID:"
-        + identity + "\r\nServer URL:wss://" + QByteArray(231, 'h') + ".example.com/ocpp\r\n";
+    QByteArray text;
+    for (const TConfigField& field : ConfigFields) {
+        QByteArray value;
+        switch (field.Kind) {
+        case TFieldKind::ModelName:
+            value = "QVXE25C5AAF";
+            break;
+        case TFieldKind::FactoryDefault:
+            value = "0";
+            break;
+        case TFieldKind::Choice: {
+            // The choice of the longest words.
+            size_t longest = 0;
+            for (size_t i = 0; i < field.Items->size(); ++i)
+                longest = (*field.Items)[i].size() > (*field.Items)[longest].size() ? i : longest;
+            value = QByteArray::fromStdString(field.Code(int(longest)));
+            break;
+        }
+        case TFieldKind::Text:
+        case TFieldKind::IdentityText:
+            value = QByteArray(field.MaxLength, 'w');
+            break;
+        case TFieldKind::Address:
+            value = "192.168.100.100";
+            break;
+        case TFieldKind::WholeNumber:
+            value = QByteArray::number(field.Max);
+            break;
+        }
+        const std::pair<ConfigLabel, QByteArray> given[] = {
+            {lblDhcpClient, "1"},          {lblNetMask, "255.255.255.0"},
+            {lblGateway, "192.168.100.1"}, {lblWifiAuthentication, "2"},
+            {lblChargeBoxId, identity},    {lblServerUrl, "wss://" + QByteArray(231, 'h') + ".example.com/ocpp"},
+        };
+        for (const auto& [label, fixed] : given)
+            value = label == field.Label ? fixed : value;
+        text += QByteArray::fromStdString(ConfigLabels[size_t(field.Label)]) + value + "\r\n";
+    }
+    return text;
 }
 
 QString Digest(const QByteArray& bytes)
@@ -58,6 +92,7 @@ private slots:
     void standingVerdict_data();
     void standingVerdict();
     void warningsAndRequestsOnTheUnitPage();
+    void oldTableWithUnboundedServerWords();
 
 private:
     QString Write(const QString& name, const QByteArray& bytes);
@@ -550,6 +585,31 @@ void TestRecordCommand::warningsAndRequestsOnTheUnitPage()
         QVERIFY2(page.contains(line), qPrintable(line + QStringLiteral("\n") + page));
     // A line each: the two warnings are not run together.
     QVERIFY2(!page.contains("2026-01-09. The clock"), qPrintable(page));
+}
+
+// A results table written before a server's words were bounded where they
+// came in: its 60 KB message and warning are cut on the unit's one page.
+void TestRecordCommand::oldTableWithUnboundedServerWords()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString unit = Write(QStringLiteral("old/one.cfg"), kEthernet);
+    const QString results = dir.filePath(QStringLiteral("results.csv"));
+    QFile table(results);
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    const QByteArray words(60 * 1024, 'z');
+    table.write("Unit,Identity,Endpoint,Outcome,Time,SHA-256,Message,Warnings\r\n"
+                "one.cfg,CB-2,wss://cs.example.com/ocpp/CB-2,rejected,2026-01-02T03:04:05Z,"
+                + Digest(kEthernet).toLatin1() + ",Rejected: " + words + "," + words + "\r\n");
+    table.close();
+    const QString pdf = dir.filePath(QStringLiteral("record.pdf"));
+    const ToolRun run = RunTool({"record", unit, "--out", pdf, "--probe-results", results, "--allow-unaccepted"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QStringList pages = Pages(pdf);
+    QCOMPARE(pages.size(), 2);
+    const QString letters = QString(pages.at(1)).remove(QRegularExpression(QStringLiteral("[^z]")));
+    QVERIFY2(letters.size() < 2 * 2000, qPrintable(QString::number(letters.size())));
+    QVERIFY(pages.at(1).contains(QChar(0x2026)));
 }
 
 QTEST_GUILESS_MAIN(TestRecordCommand)
