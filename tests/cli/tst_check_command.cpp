@@ -1,8 +1,10 @@
 // stelvor-config check and show as a process: the lines they print, and their
 // exit codes.
 
+#include "config/OptionLists.h"
 #include "support/SpecialFiles.h"
 #include "support/ToolRun.h"
+#include "text/AnsiText.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -494,9 +498,22 @@ void TestCheckCommand::fieldsListsEveryLine()
     const ToolRun json = RunTool({QStringLiteral("fields"), QStringLiteral("--json")});
     QCOMPARE(json.exitCode, 0);
     const QJsonArray fields = QJsonDocument::fromJson(json.out.toUtf8()).array();
-    QCOMPARE(fields.size(), 26);
-    QCOMPARE(fields.first()["label"].toString(), QStringLiteral("Model Name:"));
-    QCOMPARE(fields.last()["label"].toString(), QStringLiteral("Server URL:"));
+    // Every line of the file, in its order: the first one missing or out of
+    // place is named.
+    QStringList listed;
+    for (const QJsonValue field : fields)
+        listed << field["label"].toString();
+    QStringList labels;
+    for (int label = 0; label < kConfigLabelCount; ++label)
+        labels << FromAnsi(ConfigLabels[size_t(label)]);
+    for (qsizetype i = 0; i < std::max(listed.size(), labels.size()); ++i) {
+        const QString have = i < listed.size() ? listed[i] : QStringLiteral("nothing");
+        const QString want = i < labels.size() ? labels[i] : QStringLiteral("nothing");
+        QVERIFY2(have == want,
+                 qPrintable(QStringLiteral("line %1 of the file: fields lists %2, the field table has %3")
+                                .arg(i + 1)
+                                .arg(have, want)));
+    }
     QJsonObject dhcp;
     QJsonObject protocol;
     QJsonObject apn;

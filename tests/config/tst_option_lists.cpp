@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 QByteArrayList Bytes(const OptionList& list)
@@ -138,7 +140,17 @@ void tst_option_lists::configLabels()
         "Charge Box ID:",
         "Server URL:",
     };
-    QCOMPARE(Bytes(ConfigLabels), labels);
+    // A label added to the table, or one missing from it, is named.
+    const QByteArrayList table = Bytes(ConfigLabels);
+    for (qsizetype i = 0; i < std::max(table.size(), labels.size()); ++i) {
+        const QByteArray have = i < table.size() ? table[i] : QByteArray("nothing");
+        const QByteArray want = i < labels.size() ? labels[i] : QByteArray("nothing");
+        QVERIFY2(have == want,
+                 qPrintable(QStringLiteral("line %1 of the file: the table has \"%2\", the file's labels "
+                                           "here have \"%3\"")
+                                .arg(i + 1)
+                                .arg(QString::fromLatin1(have), QString::fromLatin1(want))));
+    }
     QCOMPARE(ConfigLabels[16], AnsiString("Prorocol:"));
 }
 

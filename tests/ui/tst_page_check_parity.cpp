@@ -2,12 +2,15 @@
 // each message that stops Next, driven through the window, beside the file
 // that would hold the same gap, run through stelvor-config check.
 
+#include "config/ConfigFields.h"
 #include "support/Checks.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/ToolRun.h"
 #include "support/WizardDriver.h"
+#include "ui/WizardPages.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -45,36 +48,31 @@ class TestPageCheckParity : public QObject {
 private slots:
     void refusedByBoth_data();
     void refusedByBoth();
+    void everyMessageHasACase();
 };
 
-void TestPageCheckParity::refusedByBoth_data()
+namespace {
+
+// The cases, each given to `row`: the page, the set-up, the message that
+// stops Next (with what sets the case apart in brackets), the lines after
+// the model name and factory default, and a part of check's error.
+using Row = std::function<void(int, const Setup&, const char*, const QByteArray&, const char*)>;
+void Cases(const Row& row)
 {
-    QTest::addColumn<int>("page");
-    QTest::addColumn<Setup>("setup");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QByteArray>("lines"); // after the model name and factory default
-    QTest::addColumn<QString>("error"); // a part of check's error
+    // A ticked drop-down or edit left empty: one case per row of the field
+    // table whose page check looks at it, so that a setting added to the
+    // table has its case here by itself.
+    for (const TConfigField& field : ConfigFields) {
+        TCheckBox* TWizardControls::*check = kFieldControls[size_t(field.Label)].Check;
+        const bool simple = field.Kind == TFieldKind::Choice || field.Kind == TFieldKind::Text
+            || field.Kind == TFieldKind::WholeNumber;
+        if (field.Missing == nullptr || check == nullptr || !simple)
+            continue;
+        const QByteArray label = QByteArray::fromStdString(ConfigLabels[size_t(field.Label)]);
+        row(WizardPageOf(field.Group), Setup([check](TForm1& f) { return User::click(f.*check); }), field.Missing,
+            label + "\n", QByteArray("\"" + label + "\" ").constData());
+    }
 
-    auto row = [](int page, const Setup& setup, const char* message, const QByteArray& lines, const char* error) {
-        QTest::newRow(message) << page << setup << QString::fromLatin1(message) << lines << QString::fromUtf8(error);
-    };
-    auto tick = [](TCheckBox* TForm1::*check) { return Setup([check](TForm1& f) { return User::click(f.*check); }); };
-
-    row(wpSystem, tick(&TForm1::CheckBox_Authentication_Mode), "Please select Authentication Mode !!",
-        "Authentication Mode:\n", "\"Authentication Mode:\" takes ");
-    row(wpSystem, tick(&TForm1::CheckBox_Max_Charging_Power), "Please select Max. Charging Power !!",
-        "Maximum charging power:\n", "\"Maximum charging power:\" takes ");
-    row(wpSystem, tick(&TForm1::CheckBox_Max_Charging_Duration), "Please select Max. Charging Duration !!",
-        "Maximum charging duration:\n", "\"Maximum charging duration:\" takes ");
-    row(wpSystem, tick(&TForm1::CheckBox_Max_Charging_SOC), "Please select Max. Charging SOC !!",
-        "Maximum charging SOC:\n", "\"Maximum charging SOC:\" takes ");
-    row(wpSystem, tick(&TForm1::CheckBox_Time_Zone), "Please select Time Zone !!", "Time Zone:\n",
-        "\"Time Zone:\" takes ");
-    row(wpSystem, tick(&TForm1::CheckBox_Default_Language), "Please select Default Language !!", "Default language:\n",
-        "\"Default language:\" takes ");
-
-    row(wpEthernet, tick(&TForm1::CheckBox_DHCP_Client), "Please Select DHCP mode!!", "DHCP Client:\n",
-        "\"DHCP Client:\" takes ");
     row(
         wpEthernet, [](TForm1& f) { return StaticAddress(f, 0); }, "Please fill the IP address!!",
         "DHCP Client:1\nIP address:...\nNetMask Address:10.10.10.10\nGateway Address:10.10.10.10\n",
@@ -91,15 +89,6 @@ void TestPageCheckParity::refusedByBoth_data()
         wpEthernet, [](TForm1& f) { return StaticAddress(f, 0); }, "Please fill the IP address!! (no address lines)",
         "DHCP Client:1\n", R"("DHCP Client:1" (Off) needs a "IP address:" line)");
 
-    row(wpWifi, tick(&TForm1::CheckBox_SSID), "Please fill SSID!!", "SSID:\n", "\"SSID:\" has no value");
-    row(wpWifi, tick(&TForm1::CheckBox_Password), "Please fill Password!!", "Password:\n",
-        "\"Password:\" has no value");
-    row(wpWifi, tick(&TForm1::CheckBox_Authentication), "Please Select Authentication method!!", "Authentication:\n",
-        "\"Authentication:\" takes ");
-    row(wpWifi, tick(&TForm1::CheckBox_Protocol), "Please Select Protocol type!!", "Prorocol:\n",
-        "\"Prorocol:\" takes ");
-    row(wpWifi, tick(&TForm1::CheckBox_Encryption), "Please Select Encryption method!!", "Encryption:\n",
-        "\"Encryption:\" takes ");
     row(
         wpWifi,
         [](TForm1& f) {
@@ -121,19 +110,37 @@ void TestPageCheckParity::refusedByBoth_data()
         },
         "Please fill Phase2!!", "Authentication:1\nIdentity:tech\nPhase1:PEAP\n",
         R"("Authentication:1" (WPA-EAP) needs a "Phase2:" line)");
+}
 
-    row(wp3G, tick(&TForm1::CheckBox_APN), "Please fill APN!!", "APN:\n", "\"APN:\" has no value");
+} // namespace
 
-    row(wpOcpp, tick(&TForm1::CheckBox_Back_Office), "Please Select Back Office type!!", "Back Office:\n",
-        "\"Back Office:\" takes ");
-    row(wpOcpp, tick(&TForm1::CheckBox_Local_List_Support), "Please Select Local List Support type!!",
-        "Local list support:\n", "\"Local list support:\" takes ");
-    row(wpOcpp, tick(&TForm1::CheckBox_Offline_Policy), "Please Select Offline Policy type!!", "Offline policy:\n",
-        "\"Offline policy:\" takes ");
-    row(wpOcpp, tick(&TForm1::CheckBox_Charge_Box_ID), "Please fill Charge Box ID!!", "Charge Box ID:\n",
-        "\"Charge Box ID:\" has no value");
-    row(wpOcpp, tick(&TForm1::CheckBox_Server_URL), "Please fill Server URL!!", "Server URL:\n",
-        "\"Server URL:\" has no value");
+void TestPageCheckParity::refusedByBoth_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("lines"); // after the model name and factory default
+    QTest::addColumn<QString>("error"); // a part of check's error
+    Cases([](int page, const Setup& setup, const char* message, const QByteArray& lines, const char* error) {
+        QTest::newRow(message) << page << setup << QString::fromLatin1(message) << lines << QString::fromUtf8(error);
+    });
+}
+
+// Each message of the field table that stops Next has its case above: a
+// setting added to the table without one is named.
+void TestPageCheckParity::everyMessageHasACase()
+{
+    QSet<QString> covered;
+    Cases([&covered](int, const Setup&, const char* message, const QByteArray&, const char*) {
+        covered.insert(QString::fromLatin1(message).section(QStringLiteral(" ("), 0, 0));
+    });
+    for (const TConfigField& field : ConfigFields) {
+        if (field.Missing == nullptr)
+            continue;
+        QVERIFY2(covered.contains(QString::fromLatin1(field.Missing)),
+                 qPrintable(QStringLiteral("%1 (\"%2\") has no case here")
+                                .arg(FromAnsi(ConfigLabels[size_t(field.Label)]), QString::fromLatin1(field.Missing))));
+    }
 }
 
 void TestPageCheckParity::refusedByBoth()

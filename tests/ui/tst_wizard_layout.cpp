@@ -2,6 +2,7 @@
 // parent, place, size, text, limits and tab order; the window's frame and
 // font; and what the user sees right after start.
 
+#include "support/DesignedShortfalls.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/UserActions.h"
 #include "ui/TForm1.h"
@@ -429,16 +430,6 @@ void TestWizardLayout::tabOrder()
     QCOMPARE(TabSequence(w), order);
 }
 
-// Captions the designed sizes leave short at this style's check box, as
-// measured; the window keeps its designed sizes, so they are listed here,
-// and any other caption that does not fit, or one of these growing
-// shorter, fails.
-const std::pair<const char*, const char*> kKnownShortfalls[] = {
-    {"CheckBox_Back_Office", "\"Back Office\" (CheckBox_Back_Office) needs 80 px, has 77"},
-    {"CheckBox_Local_List_Support", "\"Local List Support\" (CheckBox_Local_List_Support) needs 127 px, has 125"},
-    {"CheckBox_Server_URL", "\"Server URL\" (CheckBox_Server_URL) needs 79 px, has 77"},
-};
-
 void TestWizardLayout::captionsFit_data()
 {
     QTest::addColumn<int>("page");
@@ -491,9 +482,15 @@ void TestWizardLayout::captionsFit()
                 << QStringLiteral("\"%1\" (%2) needs %3 px, has %4").arg(text, name).arg(width).arg(room.width());
     }
     QStringList known;
-    for (const auto& [name, shortfall] : kKnownShortfalls) {
-        if (sheet->findChild<QWidget*>(QString::fromLatin1(name)))
-            known << QString::fromLatin1(shortfall);
+    // The window keeps its designed sizes: the captions they leave short by
+    // as much as measured are listed, and any other cut caption, or one of
+    // these growing shorter, fails.
+    for (const TDesignedShortfall& shortfall : kDesignedShortfalls) {
+        if (sheet->findChild<QWidget*>(QString::fromLatin1(shortfall.Control)))
+            known << QStringLiteral("\"%1\" (%2) needs %3 px, has %4")
+                         .arg(QString::fromLatin1(shortfall.Caption), QString::fromLatin1(shortfall.Control))
+                         .arg(shortfall.Needs)
+                         .arg(shortfall.Has);
     }
     QCOMPARE(shortfalls.join(QLatin1Char(10)), known.join(QLatin1Char(10)));
     QVERIFY(measured > 0);

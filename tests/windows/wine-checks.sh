@@ -42,11 +42,12 @@ display_start() {
   return 1
 }
 display_end() { [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null; xvfb_pid=""; }
-# Waits up to a minute for a top-level window titled $1 on the display;
-# prints its id.
+# Waits up to three minutes for a top-level window titled $1 on the
+# display (a fresh prefix starts Wine's own services first, and CI runs
+# three prefixes at once beside the suite); prints its id.
 window_by_title() {
   local id
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 900); do
     id="$(DISPLAY="$display" xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | awk '{print $1}' | head -n 1)"
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.2
