@@ -445,17 +445,3 @@ QString BackOfficeRequestText(const TBackOfficeRequest& request)
     return text;
 }
 
-TBackOfficeRequest BackOfficeRequestFromText(const QString& text)
-{
-    TBackOfficeRequest request;
-    const qsizetype space = text.indexOf(QLatin1Char(' '));
-    request.Action = text.left(space);
-    if (space < 0)
-        return request;
-    const QString rest = text.mid(space + 1);
-    const qsizetype equals = rest.indexOf(QLatin1Char('='));
-    request.Key = rest.left(equals);
-    if (equals >= 0)
-        request.Value = rest.mid(equals + 1);
-    return request;
-}

@@ -104,8 +104,6 @@ QJsonArray BackOfficeRequestsJson(const QList<TBackOfficeRequest>& asked);
 // A request in a few words, as a table's cell and the record list it:
 // "GetConfiguration", "ChangeConfiguration HeartbeatInterval=60".
 QString BackOfficeRequestText(const TBackOfficeRequest& request);
-// The request those words stand for.
-TBackOfficeRequest BackOfficeRequestFromText(const QString& text);
 
 // The outcome's name in JSON: "accepted", "host-not-found", ...
 QString ProbeOutcomeName(TProbeOutcome outcome);
