@@ -151,6 +151,9 @@ TProbeResult TSoapExchange::Outcome()
     if (!FSslErrors.isEmpty()) {
         result.Outcome = TProbeOutcome::TlsFailed;
         result.TlsErrors = ClassifyTlsErrors(FSslErrors);
+    } else if (FRequest.Url.scheme() == QLatin1String("https") && IsOldTlsOnly(result.Detail)) {
+        result.Outcome = TProbeOutcome::TlsFailed;
+        result.TlsErrors = {{TTlsProblem::OldProtocol, result.Detail}};
     }
     return result;
 }

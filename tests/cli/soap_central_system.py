@@ -18,6 +18,7 @@ import http.server
 import json
 import os
 import ssl
+import warnings
 import xml.etree.ElementTree as ET
 
 SOAP = "http://www.w3.org/2003/05/soap-envelope"
@@ -35,6 +36,7 @@ def parse_arguments():
     parser.add_argument("--password", help="refuse every other password, and none, with 401")
     parser.add_argument("--cert")
     parser.add_argument("--key")
+    parser.add_argument("--tls-1-0-only", action="store_true", help="with --cert: offer nothing newer than TLS 1.0")
     parser.add_argument("--record", required=True)
     return parser.parse_args()
 
@@ -127,6 +129,12 @@ def main():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     if options.cert:
         tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        if options.tls_1_0_only:
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore", DeprecationWarning)
+                tls.minimum_version = ssl.TLSVersion.TLSv1
+                tls.maximum_version = ssl.TLSVersion.TLSv1
+            tls.set_ciphers("DEFAULT:@SECLEVEL=0")
         tls.load_cert_chain(options.cert, options.key)
         server.socket = tls.wrap_socket(server.socket, server_side=True)
     print(f"PORT {server.server_address[1]}", flush=True)

@@ -193,19 +193,24 @@ void TestProbeCommissioning::soapOutcomes()
 void TestProbeCommissioning::soapOverHttps_data()
 {
     QTest::addColumn<bool>("trusted");
+    QTest::addColumn<bool>("oldTls"); // the central system offers TLS 1.0 only
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("outcome");
-    QTest::newRow("its authority trusted") << true << 0 << "accepted";
-    QTest::newRow("its authority unknown") << false << 1 << "tls-failed";
+    QTest::newRow("its authority trusted") << true << false << 0 << "accepted";
+    QTest::newRow("its authority unknown") << false << false << 1 << "tls-failed";
+    QTest::newRow("TLS 1.0 only") << true << true << 1 << "tls-failed";
 }
 
 void TestProbeCommissioning::soapOverHttps()
 {
     QFETCH(bool, trusted);
+    QFETCH(bool, oldTls);
     QFETCH(int, exitCode);
     QFETCH(QString, outcome);
-    const int port
-        = Start(SOAP_CENTRAL_SYSTEM, {"--cert", m_dir.filePath("local.pem"), "--key", m_dir.filePath("local.key")});
+    QStringList server {"--cert", m_dir.filePath("local.pem"), "--key", m_dir.filePath("local.key")};
+    if (oldTls)
+        server << "--tls-1-0-only";
+    const int port = Start(SOAP_CENTRAL_SYSTEM, server);
     QVERIFY(port > 0);
     const QString file = Write(QStringLiteral("https://127.0.0.1:%1/ocpp15").arg(port), true);
     QStringList arguments {"probe", "--json", file};
@@ -215,6 +220,11 @@ void TestProbeCommissioning::soapOverHttps()
     QCOMPARE(run.exitCode, exitCode);
     const QJsonObject json = JsonOf(run);
     QCOMPARE(json.value("outcome").toString(), outcome);
+    if (oldTls) {
+        QVERIFY2(json.value("message").toString().contains("offers nothing newer than TLS 1.1"),
+                 qPrintable(json.value("message").toString()));
+        return;
+    }
     if (!trusted)
         return;
     // The central system's certificate lasts two days: told as over
