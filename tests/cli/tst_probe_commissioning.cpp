@@ -8,6 +8,7 @@
 #include "support/ToolRun.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,6 +42,7 @@ private slots:
     void listenNotesWhatTheBackOfficeAsked();
     void withoutListenAPendingUnitStaysPending();
     void listenIsNotSupportedOverSoap();
+    void soapUnitsThroughARound();
 
 private:
     bool Openssl(const QStringList& arguments);
@@ -424,6 +426,41 @@ void TestProbeCommissioning::listenIsNotSupportedOverSoap()
     // Plain http:// without credentials is told as plain ws:// is.
     QVERIFY2(run.err.contains("the server URL is http:// without credentials"), qPrintable(run.err));
     QCOMPARE(Recorded("requests").size(), 1);
+}
+
+// 1.5-S units go through a site's round as 1.6-J ones do: probed together
+// into a results table, left alone by --retry once accepted, and recorded
+// from the table.
+void TestProbeCommissioning::soapUnitsThroughARound()
+{
+    const int port = Start(SOAP_CENTRAL_SYSTEM, {});
+    QVERIFY(port > 0);
+    QStringList units;
+    for (const char* box : {"CB-51", "CB-52"}) {
+        const QString path = m_dir.filePath(QStringLiteral("round/%1.cfg").arg(box));
+        QVERIFY(QDir().mkpath(m_dir.filePath("round")));
+        QFile file(path);
+        const QByteArray text = "Model Name:" + kModel.toUtf8()
+            + "\r\nFactory default:0\r\nBack Office:0\r\nCharge Box ID:" + box
+            + "\r\nServer URL:http://127.0.0.1:" + QByteArray::number(port) + "/ocpp15\r\n";
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+        units << path;
+    }
+    const QString results = m_dir.filePath("round/results.csv");
+    ToolRun run = RunTool(QStringList {"probe", "--out", results} + units);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(Recorded("requests").size(), 2);
+
+    run = RunTool(QStringList {"probe", "--retry", results, "--out", results} + units);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(Recorded("requests").size(), 2);
+    QVERIFY2(run.out.contains("2 accepted before and not changed since") || run.err.contains("2 accepted before"),
+             qPrintable(run.out + run.err));
+
+    run = RunTool(QStringList {"record", "--probe-results", results, "--out", m_dir.filePath("round/record.pdf")}
+                  + units);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains("2 units: 2 accepted."), qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(TestProbeCommissioning)
