@@ -71,8 +71,14 @@ cmake -S "$work/qt6-base" -B "$work/build-base" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
   "${host[@]}" "${qtbase_options[@]}" >"$work/configure-base.log"
 log "Building Qt Base for Windows (about 35 minutes on two cores)"
-cmake --build "$work/build-base" --parallel "$jobs" >"$work/build-base.log"
-cmake --install "$work/build-base" >/dev/null
+# A failure shows the end of its log here: the next run starts the folder
+# anew.
+if ! cmake --build "$work/build-base" --parallel "$jobs" >"$work/build-base.log" 2>&1 \
+  || ! cmake --install "$work/build-base" >>"$work/build-base.log" 2>&1; then
+  log "Building Qt Base for Windows failed; the end of $work/build-base.log:"
+  tail -n 60 "$work/build-base.log" >&2
+  exit 1
+fi
 
 touch "$prefix/.complete"
 rm -rf "$work"
