@@ -54,7 +54,7 @@ sign() { [ -z "$sign_pfx" ] || "$root/scripts/windows/sign.sh" "$sign_pfx" "$tim
 
 "$root/scripts/ensure-packages.sh" g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
   binutils-mingw-w64-x86-64 cmake ninja-build qt6-base-dev qt6-base-dev-tools libcli11-dev libcsv-dev libuchardet-dev \
-  dpkg-dev xz-utils perl nsis wine wine64 xvfb xauth x11-utils imagemagick
+  dpkg-dev xz-utils perl nsis wine wine64 fonts-wine xvfb xauth x11-utils imagemagick
 # The MSI (wixl; msitools' msibuild adds the PATH entry, which wixl cannot
 # write), the portable zip, and Authenticode signing.
 "$root/scripts/ensure-packages.sh" wixl msitools zip unzip osslsigncode openssl
@@ -118,7 +118,10 @@ if [ "$run_tests" = 1 ]; then
   export WIZARD_WINDOWS_DLL_DIRS="$dll_dirs"
   export QT_PLUGIN_PATH="Z:${qt//\//\\}\\plugins"
   status=0
-  (cd "$build" && QT_QPA_PLATFORM=offscreen ctest -j2 --output-on-failure --timeout 300) || status=$?
+  # The offscreen platform draws with FreeType on Windows, from the fonts of
+  # the folder named: Wine's own, Tahoma among them.
+  (cd "$build" && QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR='Z:\usr\share\wine\fonts' \
+    ctest -j2 --output-on-failure --timeout 300) || status=$?
   if [ "$status" != 0 ]; then
     # Each failed test's log (Qt Test writes it to a file under Wine).
     for log in $(cd "$build" && sed -n 's/^[0-9]*:\(.*\)$/\1/p' Testing/Temporary/LastTestsFailed.log); do
@@ -133,27 +136,14 @@ if [ "$run_tests" = 1 ]; then
   "$root/tests/windows/test_portable_zip.sh" "$build" >"$packages_log/zip" 2>&1 &
   zip_pid=$!
   "$root/tests/windows/run.sh" "$build" "${BUILD_DIR:-$root/build}" || status=$?
-  # Two checks report without failing the step yet: the layout at each
-  # display scale finds the designed OCPP page's check-box captions ("Back
-  # Office", "Local List Support", "Server URL") cut by a few pixels even at
-  # 100 %, as the Linux caption test measures them, and under Wine the
-  # unpacked zip's wizard window is not always found on the virtual display.
-  # Both are to be settled before they gate; their output is shown here.
-  echo "== Display scaling under Wine (reported, not yet a gate)"
-  "$root/tests/windows/test_display_scaling.sh" "$build" || echo "== Display scaling: see the faults above"
+  echo "== Display scaling under Wine"
+  "$root/tests/windows/test_display_scaling.sh" "$build" || status=1
   wait "$msi_pid" || status=1
-  zip_status=0
-  wait "$zip_pid" || zip_status=$?
+  wait "$zip_pid" || status=1
   echo "== The MSI under Wine"
   cat "$packages_log/msi"
   echo "== The portable zip under Wine"
   cat "$packages_log/zip"
-  if [ "$zip_status" != 0 ]; then
-    # Only the window's check may fail for now (see above); every other is a gate.
-    if grep '^FAIL' "$packages_log/zip" | grep -v -q 'opens its window'; then
-      status=1
-    fi
-  fi
   rm -rf "$packages_log"
   if [ -n "$sign_pfx" ]; then
     echo "== Signatures"

@@ -18,6 +18,27 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot -i >/dev/null 2>&1 || true
   wineserver -w 2>/dev/null || true
 fi
+# Wine gives a Windows program none of the Unix environment's QT_*
+# variables (so that a Linux desktop's Qt settings do not steer Windows
+# programs); the ones a run sets go to the prefix's user environment
+# instead, which Wine does give it. Set once per prefix and value.
+qt_environment=""
+for name in QT_QPA_PLATFORM QT_QPA_FONTDIR; do
+  qt_environment="$qt_environment$name=${!name:-}"$'\n'
+done
+if [ "$qt_environment" != "$(cat "$WINEPREFIX/.qt-environment" 2>/dev/null)"$'\n' ]; then
+  (
+    flock 8
+    for name in QT_QPA_PLATFORM QT_QPA_FONTDIR; do
+      if [ -n "${!name:-}" ]; then
+        "$wine" reg add 'HKCU\Environment' /v "$name" /d "${!name}" /f >/dev/null 2>&1
+      else
+        "$wine" reg delete 'HKCU\Environment' /v "$name" /f >/dev/null 2>&1 || true
+      fi
+    done
+    printf '%s' "$qt_environment" >"$WINEPREFIX/.qt-environment"
+  ) 8>"$WINEPREFIX/.qt-environment.lock"
+fi
 if [ -n "${WIZARD_WINDOWS_DLL_DIRS:-}" ]; then
   path=""
   IFS=: read -ra dirs <<<"$WIZARD_WINDOWS_DLL_DIRS"

@@ -3,6 +3,7 @@
 
 #include "config/OptionLists.h"
 #include "support/SpecialFiles.h"
+#include "support/SystemText.h"
 #include "support/ToolRun.h"
 #include "text/AnsiText.h"
 
@@ -213,9 +214,7 @@ void TestCheckCommand::unreadableFile()
     const ToolRun run = RunTool({QStringLiteral("check"), missing, good});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.errLines(),
-             QStringList {missing
-                          + QStringLiteral(": error: cannot read the file: No such file or "
-                                           "directory")});
+             QStringList {missing + QStringLiteral(": error: cannot read the file: ") + NoSuchFileWords()});
 }
 
 // A FILE that is no configuration file's: every command that reads one
@@ -445,6 +444,9 @@ void TestCheckCommand::hostileBytesEscaped()
 
 void TestCheckCommand::pathsShownEscaped()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows allows no control character in a file's name");
+#endif
     // A planted file's name steers no terminal either, in any command.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());

@@ -1,6 +1,8 @@
 #pragma once
 // Runs stelvor-config as a process, as a user or a script does.
 
+#include "support/ConsoleText.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -27,7 +29,7 @@ inline ToolRun RunTool(const QStringList& arguments, const QString& workingDirec
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return run;
     run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.out = ConsoleText(process.readAllStandardOutput());
+    run.err = ConsoleText(process.readAllStandardError());
     return run;
 }

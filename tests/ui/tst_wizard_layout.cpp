@@ -443,6 +443,12 @@ void TestWizardLayout::captionsFit_data()
 // control's edge ("Heartbeat Interva") fails, naming the control.
 void TestWizardLayout::captionsFit()
 {
+#ifdef Q_OS_WIN
+    // The shortfalls are measured with Linux's font engine (hinted Tahoma);
+    // the Windows build measures every caption with the Windows platform's
+    // own font engine, at each display scale, in tst_display_scaling.
+    QSKIP("captions are measured under Windows by tst_display_scaling");
+#endif
     QFETCH(int, page);
     TForm1 form;
     QVERIFY(User::showWindow(&form));

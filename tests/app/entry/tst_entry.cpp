@@ -2,6 +2,9 @@
 // shown in one error box and the run still ends with exit code 0; closing
 // the window ends the run with exit code 0 and writes nothing.
 
+#include "support/ConsoleText.h"
+#include "support/SystemText.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -63,7 +66,7 @@ void TestEntry::run()
 
     QStringList seenBoxes;
     QString shown;
-    const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = ConsoleText(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     for (const QString& line : lines) {
         if (line.startsWith("box\t"))
             seenBoxes << line.mid(4);
@@ -89,7 +92,7 @@ void TestEntry::wizardCommandLine_data()
         << QStringList {fixture} << 0 << QStringList {"model\tQVXG25D3BEM", "save\t" + fixture, "shown\tyes"} << "";
     QTest::newRow("a missing file is reported, the window stays as it starts")
         << QStringList {"no-such-file"} << 0
-        << QStringList {"box\tWarning\tThe file cannot be opened:\\nno-such-file\\n\\nNo such file or directory\tnone",
+        << QStringList {"box\tWarning\tThe file cannot be opened:\\nno-such-file\\n\\n" + NoSuchFileWords() + "\tnone",
                         "model\t", "save\tTavikEVSEConfig", "shown\tyes"}
         << "";
     QTest::newRow("version") << QStringList {"--version"} << 0 << QStringList {"shown\tno"} << "stelvor-wizard 1.";
@@ -128,8 +131,8 @@ void TestEntry::helpAndVersionNeedNoDisplay()
     QVERIFY2(probe.waitForFinished(60000), "the program did not end");
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);
-    const QString out = QString::fromUtf8(probe.readAllStandardOutput());
-    QVERIFY2(out.startsWith(printed), qPrintable(out + QString::fromUtf8(probe.readAllStandardError())));
+    const QString out = ConsoleText(probe.readAllStandardOutput());
+    QVERIFY2(out.startsWith(printed), qPrintable(out + ConsoleText(probe.readAllStandardError())));
     QVERIFY(out.contains("shown\tno"));
 }
 
@@ -148,8 +151,8 @@ void TestEntry::wizardCommandLine()
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), exitCode);
 
-    const QString out = QString::fromUtf8(probe.readAllStandardOutput());
-    const QString err = QString::fromUtf8(probe.readAllStandardError());
+    const QString out = ConsoleText(probe.readAllStandardOutput());
+    const QString err = ConsoleText(probe.readAllStandardError());
     QStringList lines;
     QString other;
     for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
