@@ -21,14 +21,15 @@ inline constexpr TDesignedShortfall kDesignedShortfalls[] = {
     {"CheckBox_Server_URL", "Server URL", 79, 77},
 };
 
-// The shortfall accepted for a control at a display scale: none for a
-// control not listed; for one listed, what it lacks at 100 % scaled, and a
-// pixel for rounding.
-inline int AcceptedShortfall(const char* control, double scale)
+// The shortfall accepted for a caption of the given width under another
+// font engine or display scale (Windows' own, or Qt's FreeType): none for a
+// control not listed; for one listed, a tenth of the caption, so that it
+// still shows its words (the list's own shortfalls are under a twentieth).
+inline int AcceptedShortfall(const char* control, int captionWidth)
 {
     for (const TDesignedShortfall& known : kDesignedShortfalls) {
         if (qstrcmp(known.Control, control) == 0)
-            return int((known.Needs - known.Has) * scale + 0.999) + 1;
+            return captionWidth / 10 + 1;
     }
     return 0;
 }

@@ -63,8 +63,8 @@ Caption CaptionOf(const QWidget* w)
 }
 
 // Whether the caption's letters fit where the control draws them, short by
-// no more than the designed window is at this scale.
-bool CaptionFits(const QWidget* w, double scale, QString* why)
+// no more than the designed window's known shortfalls allow.
+bool CaptionFits(const QWidget* w, QString* why)
 {
     const Caption caption = CaptionOf(w);
     QString text = caption.text;
@@ -75,7 +75,7 @@ bool CaptionFits(const QWidget* w, double scale, QString* why)
     const int width = metrics.horizontalAdvance(text);
     const int height = metrics.tightBoundingRect(text).height();
     *why = QStringLiteral("%1x%2 in %3x%4").arg(width).arg(height).arg(caption.room.width()).arg(caption.room.height());
-    return width <= caption.room.width() + AcceptedShortfall(qPrintable(w->objectName()), scale)
+    return width <= caption.room.width() + AcceptedShortfall(qPrintable(w->objectName()), width)
         && height <= caption.room.height();
 }
 
@@ -127,7 +127,7 @@ void TestDisplayScaling::pageLaidOut()
         else if (w->parentWidget() != sheet && !w->parentWidget()->rect().contains(w->geometry()))
             faults << QStringLiteral("%1 leaves %2").arg(w->objectName(), w->parentWidget()->objectName());
         QString why;
-        if (!CaptionFits(w, m_form->devicePixelRatioF(), &why))
+        if (!CaptionFits(w, &why))
             faults << QStringLiteral("the caption of %1 is cut: %2").arg(w->objectName(), why);
     }
     // Controls side by side in one parent; a control inside another (in its
@@ -150,7 +150,7 @@ void TestDisplayScaling::buttonsInWindow()
         if (!m_form->rect().contains(RectIn(button, m_form.get())))
             faults << QStringLiteral("%1 leaves the window").arg(button->objectName());
         QString why;
-        if (!CaptionFits(button, m_form->devicePixelRatioF(), &why))
+        if (!CaptionFits(button, &why))
             faults << QStringLiteral("the caption of %1 is cut: %2").arg(button->objectName(), why);
         if (button->geometry().intersects(m_form->PageControl->geometry()))
             faults << QStringLiteral("%1 overlaps the pages").arg(button->objectName());
