@@ -444,4 +444,3 @@ QString BackOfficeRequestText(const TBackOfficeRequest& request)
         text += QLatin1Char('=') + request.Value;
     return text;
 }
-

@@ -1152,7 +1152,7 @@ void TestBatchCommand::foldersOfOtherUnitsAreLeftAndCounted()
 void TestBatchCommand::tableOfARolloutIsRead()
 {
     QByteArray table = "Charge Box ID,IP address\r\nCB-1,192.168.1.21\r\nCB-2,192.168.1.22\r\n";
-    table += QByteArray(2 * 1024 * 1024, '\n');
+    table += QByteArray(qsizetype(2) * 1024 * 1024, '\n');
     QVERIFY(!Write(QStringLiteral("units.csv"), table).isEmpty());
     const ToolRun run = Batch(QStringLiteral("units.csv"), {QStringLiteral("-q")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));

@@ -597,7 +597,7 @@ void TestRecordCommand::oldTableWithUnboundedServerWords()
     const QString results = dir.filePath(QStringLiteral("results.csv"));
     QFile table(results);
     QVERIFY(table.open(QIODevice::WriteOnly));
-    const QByteArray words(60 * 1024, 'z');
+    const QByteArray words(qsizetype(60) * 1024, 'z');
     table.write("Unit,Identity,Endpoint,Outcome,Time,SHA-256,Message,Warnings\r\n"
                 "one.cfg,CB-2,wss://cs.example.com/ocpp/CB-2,rejected,2026-01-02T03:04:05Z,"
                 + Digest(kEthernet).toLatin1() + ",Rejected: " + words + "," + words + "\r\n");
