@@ -608,7 +608,7 @@ void TestRecordCommand::oldTableWithUnboundedServerWords()
     const QStringList pages = Pages(pdf);
     QCOMPARE(pages.size(), 2);
     const QString letters = QString(pages.at(1)).remove(QRegularExpression(QStringLiteral("[^z]")));
-    QVERIFY2(letters.size() < 2 * 2000, qPrintable(QString::number(letters.size())));
+    QVERIFY2(letters.size() < qsizetype(2) * 2000, qPrintable(QString::number(letters.size())));
     QVERIFY(pages.at(1).contains(QChar(0x2026)));
 }
 
