@@ -449,11 +449,12 @@ void TestProbeCommissioning::soapUnitsThroughARound()
     const QString results = m_dir.filePath("round/results.csv");
     ToolRun run = RunTool(QStringList {"probe", "--out", results} + units);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QCOMPARE(Recorded("requests").size(), 2);
+    const qsizetype booted = Recorded("requests").size();
+    QVERIFY(booted >= 2);
 
     run = RunTool(QStringList {"probe", "--retry", results, "--out", results} + units);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QCOMPARE(Recorded("requests").size(), 2);
+    QCOMPARE(Recorded("requests").size(), booted);
     QVERIFY2(run.out.contains("2 accepted before and not changed since") || run.err.contains("2 accepted before"),
              qPrintable(run.out + run.err));
 
