@@ -68,15 +68,6 @@ std::optional<QString> KeyTwice(const QByteArray& json)
     return std::nullopt;
 }
 
-TProbeResult NotOcpp(const QString& why)
-{
-    TProbeResult result;
-    result.Outcome = TProbeOutcome::NotOcppAnswer;
-    result.Stage = TProbeStage::Answering;
-    result.Detail = why;
-    return result;
-}
-
 std::optional<TProbeOutcome> Status(const QString& status)
 {
     if (status == QLatin1String("Accepted"))
@@ -108,12 +99,12 @@ TProbeResult ReadBootFields(const QString& status, std::optional<qint64> interva
 {
     const std::optional<TProbeOutcome> outcome = Status(status);
     if (!outcome)
-        return NotOcpp(QStringLiteral("the BootNotification answer has no status Accepted, Pending or Rejected"));
+        return NotOcppResult(QStringLiteral("the BootNotification answer has no status Accepted, Pending or Rejected"));
     if (!intervalSeconds || *intervalSeconds < 0 || *intervalSeconds > INT_MAX)
-        return NotOcpp(QStringLiteral("the BootNotification answer has no interval in whole seconds"));
+        return NotOcppResult(QStringLiteral("the BootNotification answer has no interval in whole seconds"));
     const QDateTime serverTime = QDateTime::fromString(currentTime, Qt::ISODateWithMs);
     if (!serverTime.isValid())
-        return NotOcpp(QStringLiteral("the BootNotification answer has no currentTime as a date and time"));
+        return NotOcppResult(QStringLiteral("the BootNotification answer has no currentTime as a date and time"));
 
     TProbeResult result;
     result.Outcome = *outcome;
@@ -141,11 +132,12 @@ std::optional<TProbeResult> ReadBootAnswer(const QByteArray& message, const QStr
     QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(message, &error);
     if (error.error != QJsonParseError::NoError)
-        return NotOcpp(QStringLiteral("the reply is not JSON: ") + Excerpt(message));
+        return NotOcppResult(QStringLiteral("the reply is not JSON: ") + Excerpt(message));
 
     if (const std::optional<QString> key = KeyTwice(message))
-        return NotOcpp(QStringLiteral("the reply names the key \"") + BoundServerText(*key)
-                       + QStringLiteral("\" twice in one object, so it says two things at once: ") + Excerpt(message));
+        return NotOcppResult(QStringLiteral("the reply names the key \"") + BoundServerText(*key)
+                             + QStringLiteral("\" twice in one object, so it says two things at once: ")
+                             + Excerpt(message));
 
     const QJsonArray array = document.array();
     const int type = array.isEmpty() ? 0 : array.at(0).toInt();
@@ -153,19 +145,19 @@ std::optional<TProbeResult> ReadBootAnswer(const QByteArray& message, const QStr
         && ((type == kCall && array.size() == 4) || (type == kCallResult && array.size() == 3)
             || (type == kCallError && array.size() == 5));
     if (!document.isArray() || !shaped)
-        return NotOcpp(QStringLiteral("the reply is JSON but not an OCPP-J message: ") + Excerpt(message));
+        return NotOcppResult(QStringLiteral("the reply is JSON but not an OCPP-J message: ") + Excerpt(message));
     if (type == kCall)
         return std::nullopt;
 
     const QString id = array.at(1).toString();
     if (id != messageId)
-        return NotOcpp(QStringLiteral("the reply answers message \"") + BoundServerText(id)
-                       + QStringLiteral("\", not the BootNotification \"") + messageId + QLatin1Char('"'));
+        return NotOcppResult(QStringLiteral("the reply answers message \"") + BoundServerText(id)
+                             + QStringLiteral("\", not the BootNotification \"") + messageId + QLatin1Char('"'));
     if (type == kCallError)
-        return NotOcpp(QStringLiteral("the back office answered with the error ")
-                       + BoundServerText(array.at(2).toString()) + QStringLiteral(": \"")
-                       + BoundServerText(array.at(3).toString()) + QLatin1Char('"'));
+        return NotOcppResult(QStringLiteral("the back office answered with the error ")
+                             + BoundServerText(array.at(2).toString()) + QStringLiteral(": \"")
+                             + BoundServerText(array.at(3).toString()) + QLatin1Char('"'));
     if (!array.at(2).isObject())
-        return NotOcpp(QStringLiteral("the BootNotification answer carries no object: ") + Excerpt(message));
+        return NotOcppResult(QStringLiteral("the BootNotification answer carries no object: ") + Excerpt(message));
     return ReadBootPayload(array.at(2).toObject(), now);
 }

@@ -444,3 +444,12 @@ QString BackOfficeRequestText(const TBackOfficeRequest& request)
         text += QLatin1Char('=') + request.Value;
     return text;
 }
+
+TProbeResult NotOcppResult(const QString& why)
+{
+    TProbeResult result;
+    result.Outcome = TProbeOutcome::NotOcppAnswer;
+    result.Stage = TProbeStage::Answering;
+    result.Detail = why;
+    return result;
+}

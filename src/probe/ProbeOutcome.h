@@ -105,6 +105,9 @@ QJsonArray BackOfficeRequestsJson(const QList<TBackOfficeRequest>& asked);
 // "GetConfiguration", "ChangeConfiguration HeartbeatInterval=60".
 QString BackOfficeRequestText(const TBackOfficeRequest& request);
 
+// An answer that is no OCPP answer to the probe's request, and why.
+TProbeResult NotOcppResult(const QString& why);
+
 // The outcome's name in JSON: "accepted", "host-not-found", ...
 QString ProbeOutcomeName(TProbeOutcome outcome);
 // The outcome a name stands for; false when the name is none of them.

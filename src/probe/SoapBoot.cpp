@@ -17,15 +17,6 @@ const QString kAnonymous = QStringLiteral("http://www.w3.org/2005/08/addressing/
 // The most of a fault's code or reason that is kept: a sentence or two.
 constexpr qsizetype kMaxFaultText = 200;
 
-TProbeResult NotOcpp(const QString& why)
-{
-    TProbeResult result;
-    result.Outcome = TProbeOutcome::NotOcppAnswer;
-    result.Stage = TProbeStage::Answering;
-    result.Detail = why;
-    return result;
-}
-
 QString Excerpt(const QByteArray& body)
 {
     constexpr qsizetype kMaxLength = 80;
@@ -195,26 +186,26 @@ QByteArray SoapBootContentType()
 TProbeResult ReadSoapBootAnswer(const QByteArray& body, const QString& messageId, const QDateTime& now)
 {
     if (body.trimmed().isEmpty())
-        return NotOcpp(QStringLiteral("the reply is empty"));
+        return NotOcppResult(QStringLiteral("the reply is empty"));
     QXmlStreamReader xml(body);
     TAnswer answer;
     ReadInto(xml, answer);
     if (xml.hasError())
-        return NotOcpp(QStringLiteral("the reply is not well-formed XML (") + BoundServerText(xml.errorString(), 120)
-                       + QStringLiteral("): ") + Excerpt(body));
+        return NotOcppResult(QStringLiteral("the reply is not well-formed XML (")
+                             + BoundServerText(xml.errorString(), 120) + QStringLiteral("): ") + Excerpt(body));
     if (answer.Soap11)
-        return NotOcpp(QStringLiteral("the reply is a SOAP 1.1 envelope; OCPP 1.5-S answers in SOAP 1.2"));
+        return NotOcppResult(QStringLiteral("the reply is a SOAP 1.1 envelope; OCPP 1.5-S answers in SOAP 1.2"));
     if (!answer.Envelope)
-        return NotOcpp(QStringLiteral("the reply is XML but not a SOAP envelope: ") + Excerpt(body));
+        return NotOcppResult(QStringLiteral("the reply is XML but not a SOAP envelope: ") + Excerpt(body));
     if (answer.HasRelatesTo && answer.RelatesTo != messageId)
-        return NotOcpp(QStringLiteral("the reply answers message \"") + BoundServerText(answer.RelatesTo, 120)
-                       + QStringLiteral("\", not the BootNotification \"") + messageId + QLatin1Char('"'));
+        return NotOcppResult(QStringLiteral("the reply answers message \"") + BoundServerText(answer.RelatesTo, 120)
+                             + QStringLiteral("\", not the BootNotification \"") + messageId + QLatin1Char('"'));
     switch (answer.Body) {
     case TAnswer::Empty:
-        return NotOcpp(QStringLiteral("the reply's SOAP body is empty"));
+        return NotOcppResult(QStringLiteral("the reply's SOAP body is empty"));
     case TAnswer::Other:
-        return NotOcpp(QStringLiteral("the reply's SOAP body holds \"") + answer.OtherName
-                       + QStringLiteral("\", not a bootNotificationResponse"));
+        return NotOcppResult(QStringLiteral("the reply's SOAP body holds \"") + answer.OtherName
+                             + QStringLiteral("\", not a bootNotificationResponse"));
     case TAnswer::Fault: {
         TProbeResult result;
         result.Outcome = TProbeOutcome::SoapFault;
@@ -226,8 +217,8 @@ TProbeResult ReadSoapBootAnswer(const QByteArray& body, const QString& messageId
         break;
     }
     if (!answer.FieldTwice.isEmpty())
-        return NotOcpp(QStringLiteral("the bootNotificationResponse gives \"") + answer.FieldTwice
-                       + QStringLiteral("\" twice, so it says two things at once"));
+        return NotOcppResult(QStringLiteral("the bootNotificationResponse gives \"") + answer.FieldTwice
+                             + QStringLiteral("\" twice, so it says two things at once"));
     // OCPP 1.5 makes the time and the interval optional (a Rejected answer
     // may carry neither); what is given must be right.
     const QString time = answer.Fields.value(QStringLiteral("currentTime"));
